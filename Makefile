@@ -1,0 +1,63 @@
+# The two commands of the README: `make run` and `make test`.
+# Missing Debian packages are installed when run as root; otherwise the one
+# install line to run is printed.
+
+JOBS     ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
+PACKAGES := $(shell cat .ci/packages)
+FUZZ_SECONDS ?= 10
+
+.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan fuzz bench clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing: $$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages. Run:"; echo "  sudo apt-get install $$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+build-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+build-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+run: build
+	@./build/bin/tovrin
+
+test-normal: build
+	@ctest --preset default -j $(JOBS)
+
+test-asan: build-asan
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --preset asan -j $(JOBS)
+
+# A short run of every fuzz target over its corpus folder (fuzz/corpus/NAME).
+fuzz: build-fuzz
+	@for f in build-fuzz/bin/*_fuzz; do \
+	  [ -x "$$f" ] || continue; name=$$(basename $$f); \
+	  mkdir -p build-fuzz/corpus/$$name; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$name $$( [ -d fuzz/corpus/$$name ] && echo fuzz/corpus/$$name ) >build-fuzz/$$name.log 2>&1 \
+	    || { tail -50 build-fuzz/$$name.log; exit 1; }; \
+	done
+
+test: test-normal test-asan fuzz
+
+bench: build
+	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done
+
+clean:
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,52 @@
+// The keyboard: a queue of DOS key bytes fed by one backend at a time.
+// An ordinary key is one byte; an extended key is 0 followed by its scan
+// code; Ctrl-C is 3. Backends: terminal (ncursesw, raw mode), byte stream
+// (stdin is not a terminal), script (tests) and the graphics window.
+//
+// keyWaiting() is the key-waiting test, and the place where a pending Ctrl-C
+// ends the program as the system's break does. readKey() hands Ctrl-C over
+// as 3. Nothing here spins: a wait with nothing to do blocks in the backend.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::keyboard {
+
+struct Backend {
+  virtual ~Backend() = default;
+  // Moves input that has arrived into the queue. timeoutMs 0: only look;
+  // -1: block until something arrives (a key, or any other input such as a
+  // mouse report); otherwise block at most that long.
+  virtual void pump(int timeoutMs) = 0;
+  // A program is idle (a delay is starting). A byte stream types its next
+  // key here; live backends need do nothing.
+  virtual void idle() {}
+};
+
+void setBackend(Backend* backend);  // null: no keyboard, nothing ever waits
+Backend* backend();
+
+// The services.
+bool keyWaiting();
+uint8_t readKey();
+
+// Blocks until input may have arrived or timeoutMs passed (-1: no limit).
+// Consumes nothing; callers look again with keyWaiting() or the mouse.
+void waitForInput(int timeoutMs);
+
+// Called by the clock before a delay.
+void idle();
+
+// For backends: deliver keys.
+void push(uint8_t byte);
+void pushExtended(uint8_t scanCode);
+bool queueEmpty();
+
+// Empties the queue (tests, start-up).
+void reset();
+
+// How many key-waiting tests were made since the last reset (tests count
+// the looks of timed waits with it).
+int64_t looks();
+
+}  // namespace platform::keyboard

@@ -1,0 +1,24 @@
+// The scripted platform for tests: keys (and mouse events) at given virtual
+// times, the virtual clock, the tone trace, and the screen model with no
+// display. Time moves only when the program waits: a delay moves it by its
+// length, a blocking wait moves it to the next scripted event.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform::script {
+
+// Fresh state: blank screen, empty key queue and script, virtual clock at 0,
+// tone trace on and empty, no display. Call at the start of every test.
+void start();
+
+// Keys typed at a virtual time: each byte one key.
+void keysAt(int64_t timeMs, std::string_view bytes);
+// An extended key (0 and its scan code) typed at a virtual time.
+void extendedKeyAt(int64_t timeMs, uint8_t scanCode);
+
+// Scripted events not yet delivered.
+std::size_t pending();
+
+}  // namespace platform::script

@@ -1,0 +1,218 @@
+// RtString: construction, assignment, concatenation, comparison and the
+// scratch buffer. Every buffer is taken from and given back to the two
+// functions below, which count them, so tests can see that a by-value
+// argument was released and that an assignment that fits allocates nothing.
+#include "runtime/strings/rt_string.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+namespace rt {
+namespace {
+
+struct StringState {
+  char scratch[sliceLimit + 1] = {};
+  std::size_t liveBuffers = 0;
+  std::size_t allocations = 0;
+};
+StringState state;
+
+char* allocateBuffer(std::size_t bytes) {
+  char* buffer = static_cast<char*>(std::malloc(bytes));
+  if (buffer == nullptr) std::abort();  // no recovery of its own for an empty heap
+  ++state.liveBuffers;
+  ++state.allocations;
+  return buffer;
+}
+
+void freeBuffer(char* buffer) {
+  std::free(buffer);
+  --state.liveBuffers;
+}
+
+// Capacities are 16-bit; a longer text (a long command-line word, say) keeps
+// its whole buffer and records the largest capacity the field can hold, so
+// that length <= capacity fails only in the safe direction: the next
+// assignment of a text longer than 32767 bytes takes a new buffer.
+int16_t capacityFor(std::size_t length) {
+  return length > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length);
+}
+
+void construct(RtString& s, const char* text, std::size_t length) {
+  s.text = allocateBuffer(length + 1);
+  std::memcpy(s.text, text, length);
+  s.text[length] = '\0';
+  s.capacity = capacityFor(length);
+}
+
+const char* textOf(const RtString& s) { return s.text != nullptr ? s.text : ""; }
+
+int16_t orderOf(const char* left, const char* right, bool foldCase) {
+  auto fold = [foldCase](unsigned char c) -> int {
+    return foldCase && c >= 'a' && c <= 'z' ? c - 32 : c;
+  };
+  for (std::size_t i = 0;; ++i) {
+    const int a = fold(static_cast<unsigned char>(left[i]));
+    const int b = fold(static_cast<unsigned char>(right[i]));
+    if (a != b || a == 0) return static_cast<int16_t>(a - b);
+  }
+}
+
+// Both concatenations: left into the scratch buffer, then as much of right
+// as keeps the join at 256 characters.
+RtString join(const RtString& left, const char* right) {
+  const char* l = textOf(left);
+  std::size_t leftLength = std::strlen(l);
+  if (leftLength > joinLimit) leftLength = joinLimit;
+  std::memcpy(state.scratch, l, leftLength);
+  std::size_t rightLength = std::strlen(right);
+  if (leftLength + rightLength > joinLimit) rightLength = joinLimit - leftLength;
+  std::memcpy(state.scratch + leftLength, right, rightLength);
+  state.scratch[leftLength + rightLength] = '\0';
+  return RtString(state.scratch);
+}
+
+}  // namespace
+
+RtString::RtString() : text(allocateBuffer(2)), capacity(0) { text[0] = '\0'; }
+
+RtString::RtString(const char* terminated) {
+  const char* source = terminated != nullptr ? terminated : "";
+  construct(*this, source, std::strlen(source));
+}
+
+RtString::RtString(const RtString& source) {
+  const char* t = textOf(source);
+  construct(*this, t, std::strlen(t));
+}
+
+RtString::RtString(RtString&& source) noexcept : text(source.text), capacity(source.capacity) {
+  source.text = nullptr;
+  source.capacity = 0;
+}
+
+RtString& RtString::operator=(const RtString& source) {
+  if (this != &source) assignText(*this, textOf(source));
+  return *this;
+}
+
+RtString& RtString::operator=(RtString&& source) noexcept {
+  if (this != &source) {
+    release(*this);
+    text = source.text;
+    capacity = source.capacity;
+    source.text = nullptr;
+    source.capacity = 0;
+  }
+  return *this;
+}
+
+RtString::~RtString() { release(*this); }
+
+void release(RtString& s) {
+  if (s.text != nullptr) freeBuffer(s.text);
+  s.text = nullptr;
+}
+
+const char* cStr(const RtString& s) { return textOf(s); }
+
+void assignText(RtString& target, const char* text) {
+  const char* source = text != nullptr ? text : "";
+  const std::size_t length = std::strlen(source);
+  if (target.text != nullptr && static_cast<std::size_t>(target.capacity) >= length) {
+    std::memmove(target.text, source, length + 1);
+    return;
+  }
+  char* old = target.text;
+  construct(target, source, length);
+  if (old != nullptr) freeBuffer(old);
+}
+
+void assign(RtString& target, RtString value) {
+  assignText(target, textOf(value));
+  release(value);
+}
+
+RtString concatText(const RtString& left, const char* right) {
+  return join(left, right != nullptr ? right : "");
+}
+
+RtString concat(const RtString& left, RtString right) {
+  RtString result = join(left, textOf(right));
+  release(right);
+  return result;
+}
+
+int16_t equalsText(const RtString& left, const char* right) {
+  return orderOf(textOf(left), right != nullptr ? right : "", false) == 0 ? 1 : 0;
+}
+
+int16_t equals(const RtString& left, RtString right) {
+  const int16_t result = equalsText(left, textOf(right));
+  release(right);
+  return result;
+}
+
+int16_t compareText(const RtString& left, const char* right) {
+  return orderOf(textOf(left), right != nullptr ? right : "", false);
+}
+
+int16_t compare(const RtString& left, RtString right) {
+  const int16_t result = compareText(left, textOf(right));
+  release(right);
+  return result;
+}
+
+int16_t equalsTextNoCase(const RtString& left, const char* right) {
+  return orderOf(textOf(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
+}
+
+int16_t equalsNoCase(const RtString& left, RtString right) {
+  const int16_t result = equalsTextNoCase(left, textOf(right));
+  release(right);
+  return result;
+}
+
+int16_t compareTextNoCase(const RtString& left, const char* right) {
+  return orderOf(textOf(left), right != nullptr ? right : "", true);
+}
+
+int16_t compareNoCase(const RtString& left, RtString right) {
+  const int16_t result = compareTextNoCase(left, textOf(right));
+  release(right);
+  return result;
+}
+
+// The count places are filled from the text and then with zero bytes, so a
+// slice reaching past the end stops at the end. A call outside the stated
+// requirements gives the empty text rather than touching memory it must not.
+const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
+  const char* t = textOf(s);
+  const std::size_t length = std::strlen(t);
+  if (first < 0 || static_cast<std::size_t>(first) > length || last < first - 1) {
+    state.scratch[0] = '\0';
+    return state.scratch;
+  }
+  int count = last - first + 1;
+  if (count > sliceLimit) count = sliceLimit;
+  const std::size_t available = length - static_cast<std::size_t>(first);
+  const std::size_t copied = available < static_cast<std::size_t>(count) ? available : count;
+  std::memcpy(state.scratch, t + first, copied);
+  std::memset(state.scratch + copied, 0, static_cast<std::size_t>(count) - copied + 1);
+  return state.scratch;
+}
+
+RtString charAt(const RtString& s, int16_t position) {
+  const char* t = textOf(s);
+  if (position < 0 || static_cast<std::size_t>(position) >= std::strlen(t)) return RtString();
+  const char one[2] = {t[position], '\0'};
+  return RtString(one);
+}
+
+std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << textOf(s); }
+
+std::size_t liveStringBuffers() { return state.liveBuffers; }
+std::size_t stringAllocations() { return state.allocations; }
+
+}  // namespace rt
