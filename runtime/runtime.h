@@ -2,6 +2,8 @@
 #pragma once
 
 #include "runtime/strings/rt_string.h"
+#include "runtime/strings/substrings.h"
+#include "runtime/strings/case_and_integers.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"
