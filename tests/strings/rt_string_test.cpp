@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/string_buffers.h"
 
@@ -214,6 +216,52 @@ TEST(PassingConvention, ReleaseFreesOnceAndMovesLeaveNothingBehind) {
     EXPECT_EQ(rt::liveStringBuffers(), none + 1);
   }
   EXPECT_EQ(rt::liveStringBuffers(), none);
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Small buffers are kept for reuse; the sanitizer build must still see a
+// write past the end of a reused buffer and a read of a released one.
+TEST(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
+  if (!addressSanitizer) GTEST_SKIP() << "only the sanitizer build watches memory";
+  EXPECT_DEATH(
+      {
+        { RtString first("0123456789"); }
+        RtString reused("abc");  // same size class: the buffer just kept
+        const_cast<volatile char*>(reused.text)[5] = 'x';
+      },
+      "AddressSanitizer");
+  EXPECT_DEATH(
+      {
+        RtString gone("abc");
+        char* text = gone.text;
+        rt::release(gone);
+        std::printf("%c", const_cast<volatile char*>(text)[0]);
+      },
+      "AddressSanitizer");
+}
+
+TEST(BufferReuse, ReusedBuffersHoldTheirNewText) {
+  for (int round = 0; round < 3; ++round) {
+    std::vector<RtString> values;
+    for (int n = 0; n < 300; n += 7) values.emplace_back(std::string(n, static_cast<char>('a' + round)).c_str());
+    for (std::size_t i = 0; i < values.size(); ++i)
+      EXPECT_EQ(text(values[i]), std::string(i * 7, static_cast<char>('a' + round)));
+  }
 }
 
 }  // namespace
