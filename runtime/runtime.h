@@ -2,3 +2,10 @@
 #pragma once
 
 #include "runtime/strings/rt_string.h"
+#include "runtime/strings/substrings.h"
+#include "runtime/strings/case_and_integers.h"
+#include "runtime/control/ending.h"
+#include "runtime/control/graphics_mode.h"
+#include "runtime/control/helpers.h"
+#include "runtime/control/keyboard_waits.h"
+#include "runtime/control/mouse.h"
