@@ -42,9 +42,9 @@ bool wantsMore() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::start();
   rt::RtString commandWords[10];
   for (int i = 0; i < argc && i < 10; ++i) rt::assignText(commandWords[i], argv[i]);
+  platform::start();
   rt::RtString firstWish;
   rt::RtString nextWish;
 
