@@ -28,6 +28,12 @@ const std::string f1 = "\0;"s;      // 59
 const std::string esc = "\x1b";
 const std::string pad70(70, '.');   // a prompt that ends in column 70
 
+std::string repeat(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
 struct RowText {
   int row;
   std::string text;  // UTF-8, trailing blanks trimmed
@@ -68,6 +74,8 @@ const std::vector<Case> cases = {
     // moves the cursor to the next row: the line is lost, no line end.
     {"RowOverflow", "abd\r", pad70, 5, "0123456789\r", "", {{5, pad70 + "0123456789"}, {6, ""}},
      0, "abd", 1, 6},
+    {"RecallRunsOffTheRow", "0123456789ab\r", pad70, 5, repeat(right, 10) + "\r", "",
+     {{5, pad70 + "0123456789"}, {6, ""}}, 0, "0123456789ab", 1, 6},
     {"NineCharactersFit", "", pad70, 5, "012345678\r", "012345678", {{5, pad70 + "012345678"}},
      0, "012345678", 1, 6},
     // On the bottom row the echo in column 80 scrolls, the row number stays,
