@@ -33,8 +33,8 @@ int32_t lengthOf(const RtString& s) { return static_cast<int32_t>(std::strlen(cS
 
 void storeHandle(int handle) { state.channelHandle = static_cast<int16_t>(handle); }
 
-// The channel's bytes one pass at a time, out of the platform's pending
-// bytes; what is taken is consumed when the reader goes.
+// The channel's bytes as the line reader takes them, out of the platform's
+// pending bytes; what was taken is consumed when the reader goes.
 class ChannelBytes {
  public:
   explicit ChannelBytes(int handle) : handle_(handle) {}
@@ -42,17 +42,26 @@ class ChannelBytes {
   ChannelBytes(const ChannelBytes&) = delete;
   ChannelBytes& operator=(const ChannelBytes&) = delete;
 
-  // What a one-byte read answers: 1 with a byte, 0 at the end, -1 an error.
+  // The bytes held, refilled when none are left: at least 1, or what a
+  // one-byte read answers at the end (0) or on an error (-1).
+  int32_t available() {
+    if (used_ < held_) return held_ - used_;
+    platform::files::consume(handle_, used_);
+    used_ = 0;
+    const platform::files::Pending pending = platform::files::peek(handle_);
+    held_ = pending.count > 0 ? pending.count : 0;
+    bytes_ = pending.bytes;
+    return pending.count;
+  }
+  const uint8_t* data() const { return bytes_ + used_; }
+  void take(int32_t count) { used_ += count; }
+
+  // One byte as a one-byte read gives it: 1, or 0 at the end, -1 an error.
   int next(uint8_t& byte) {
-    if (used_ == held_) {
-      platform::files::consume(handle_, used_);
-      used_ = 0;
-      const platform::files::Pending pending = platform::files::peek(handle_);
-      held_ = pending.count > 0 ? pending.count : 0;
-      if (pending.count <= 0) return pending.count < 0 ? -1 : 0;
-      bytes_ = pending.bytes;
-    }
-    byte = bytes_[used_++];
+    const int32_t held = available();
+    if (held <= 0) return held;
+    byte = *data();
+    take(1);
     return 1;
   }
 
@@ -62,6 +71,19 @@ class ChannelBytes {
   int32_t held_ = 0;
   int32_t used_ = 0;
 };
+
+
+// The number of bytes before the first NUL, LF or CR among the first limit
+// bytes of run (limit when there is none). memchr scans far faster than a
+// loop over the bytes, and a line has one LF to find.
+int32_t ordinaryRun(const uint8_t* run, int32_t limit) {
+  int32_t length = limit;
+  for (const int special : {10, 13, 0}) {
+    const void* found = std::memchr(run, special, static_cast<std::size_t>(length));
+    if (found != nullptr) length = static_cast<int32_t>(static_cast<const uint8_t*>(found) - run);
+  }
+  return length;
+}
 
 // "Equal without regard to case" of the first count characters of request.
 bool requestStartsWith(const RtString& request, const char* keyword, int16_t count) {
@@ -76,18 +98,32 @@ void showLine(const char* text) {
 
 }  // namespace
 
-void openChannel(const RtString& request) {
+bool parseChannelRequest(const RtString& request, int16_t& mode, RtString& name) {
   if (requestStartsWith(request, "read ", 5)) {
-    openFile(strFrom(request, 5), 1);
+    assign(name, strFrom(request, 5));
+    mode = 1;
   } else if (requestStartsWith(request, "write ", 6)) {
-    openFile(strFrom(request, 6), -1);
+    assign(name, strFrom(request, 6));
+    mode = -1;
   } else if (requestStartsWith(request, "append ", 7)) {
-    openFile(strFrom(request, 7), 0);
+    assign(name, strFrom(request, 7));
+    mode = 0;
   } else {
-    showLine("Error in trying to open channel I -- Unrecognizable request:");
-    showLine(cStr(request));
-    endProgram();
+    return false;
   }
+  return true;
+}
+
+void openChannel(const RtString& request) {
+  int16_t mode = 0;
+  RtString name;
+  if (parseChannelRequest(request, mode, name)) {
+    openFile(name, mode);
+    return;
+  }
+  showLine("Error in trying to open channel I -- Unrecognizable request:");
+  showLine(cStr(request));
+  endProgram();
 }
 
 void openFile(const RtString& name, int16_t mode) {
@@ -125,26 +161,57 @@ void writeByte(int16_t value) {
   writeByte(value, failed);
 }
 
+// Each pass reads one byte; a run of ordinary bytes is taken in one go, as
+// many passes as it has bytes.
 void readLineLimited(RtString& line, int16_t count, int16_t& ended) {
   assignText(line, "");
   if (count < 1) return;
-  char kept[joinLimit + 1];
-  int length = 0;
+  // Gathered straight into the line's buffer when it can hold any line, as
+  // assignText would have copied it there.
+  char local[joinLimit + 1];
+  char* kept = line.text != nullptr && line.capacity >= joinLimit ? line.text : local;
+  int32_t length = 0;
+  const auto keep = [&](const uint8_t* from, int32_t n) {
+    const int32_t room = joinLimit - length;  // concat's cap: the rest is dropped
+    if (n > room) n = room;
+    std::memcpy(kept + length, from, static_cast<std::size_t>(n));
+    length += n;
+  };
   ChannelBytes bytes(state.channelHandle);
-  for (int pass = 1; pass <= count; ++pass) {
-    uint8_t byte = 0;  // a failed read delivers NUL, which adds nothing
-    const int got = bytes.next(byte);
-    ended = got == 0 ? 1 : 0;
+  int32_t pass = 1;
+  while (pass <= count) {
+    const int32_t held = bytes.available();
+    ended = held == 0 ? 1 : 0;
     if (ended == 1) break;
+    if (held < 0) {  // a failed read delivers NUL, which adds nothing
+      ++pass;
+      continue;
+    }
+    const uint8_t* run = bytes.data();
+    const int32_t passesLeft = count - pass + 1;
+    const int32_t limit = held < passesLeft ? held : passesLeft;
+    const int32_t ordinary = ordinaryRun(run, limit);
+    keep(run, ordinary);
+    bytes.take(ordinary);
+    pass += ordinary;
+    if (ordinary == limit) continue;
+    uint8_t byte = run[ordinary];
+    bytes.take(1);
+    ++pass;
     if (byte == 13) {
       uint8_t after = 13;
       if (bytes.next(after) == 1) byte = after;  // at the end or on an error the CR stays
     }
     if (byte == 10) break;
-    if (byte != 0 && length < joinLimit) kept[length++] = static_cast<char>(byte);
+    if (byte != 0) keep(&byte, 1);
   }
   kept[length] = '\0';
-  assignText(line, kept);
+  if (kept != local) return;
+  if (line.text != nullptr && line.capacity >= length) {
+    std::memcpy(line.text, local, static_cast<std::size_t>(length) + 1);
+  } else {
+    assignText(line, local);
+  }
 }
 
 void readLine(RtString& line, int16_t& ended) {

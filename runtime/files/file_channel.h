@@ -25,6 +25,12 @@ namespace rt {
 // request, and ends the program through endProgram.
 void openChannel(const RtString& request);
 
+// The parsing step of openChannel: true when request begins with one of
+// the keywords (any letter case), with out mode the openFile mode (1 read,
+// -1 write, 0 append) and out name the rest of the request after the
+// keyword; false, leaving both alone, otherwise.
+bool parseChannelRequest(const RtString& request, int16_t& mode, RtString& name);
+
 // Opens name (its leading spaces stripped) for reading (mode > 0), writing
 // (mode < 0: created or emptied) or appending (mode 0: created if missing).
 // A name to read that does not exist as a file shows
