@@ -10,3 +10,4 @@
 #include "runtime/control/helpers.h"
 #include "runtime/control/keyboard_waits.h"
 #include "runtime/control/mouse.h"
+#include "runtime/files/file_channel.h"

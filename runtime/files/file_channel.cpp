@@ -13,7 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/screen.h"
-#include "runtime/control/interim_endings_local.h"
+#include "runtime/control/ending.h"
 #include "runtime/strings/substrings.h"
 
 namespace rt {

@@ -20,6 +20,8 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "runtime/console/output_routing.h"
+#include "support/ending_report.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -33,18 +35,11 @@ class FileChannelTest : public ::testing::Test {
     platform::script::start();
     platform::files::resetFilesState();
     rt::resetFileChannelState();
+    rt::resetOutputRoutingState();
   }
   void TearDown() override { platform::files::resetFilesState(); }
   tovrin_test::TempTree tree;
 };
-
-// The screen's rows on stderr as the process ends, for the death tests.
-void showScreenAtExit(int code) {
-  for (const std::string& row : platform::screen::text()) {
-    if (!row.empty()) std::fprintf(stderr, "%s\n", row.c_str());
-  }
-  std::fprintf(stderr, "exit %d\n", code);
-}
 
 std::string screenText() {
   std::string all;
@@ -182,23 +177,25 @@ TEST_F(FileChannelTest, NamesOpenAsGiven) {
 
 TEST_F(FileChannelTest, ReadOfANameNotThereEndsWithMinusOne) {
   platform::script::keysAt(2000, "k");
-  platform::process::setExitObserver(showScreenAtExit);
+  tovrin_test::reportAtExit();
   EXPECT_EXIT(rt::openChannel(rt::RtString("read ")), ::testing::ExitedWithCode(255),
-              "Cannot open '' for input\n(.|\n)*exit -1");
+              "exit -1 (.|\n)*\\[row 1:Cannot open '' for input\\]\n"
+              "(.|\n)*Press any key\\.\\.\\.");
   EXPECT_EXIT(rt::openChannel(rt::RtString("read   gone.txt")), ::testing::ExitedWithCode(255),
-              "Cannot open 'gone.txt' for input\n");
+              "\\[row 1:Cannot open 'gone.txt' for input\\]");
   std::filesystem::create_directory("folder");  // a directory is not a file
   EXPECT_EXIT(rt::openChannel(rt::RtString("read folder")), ::testing::ExitedWithCode(255),
-              "Cannot open 'folder' for input\n");
+              "\\[row 1:Cannot open 'folder' for input\\]");
 }
 
 TEST_F(FileChannelTest, UnrecognisedRequestsEndWithZero) {
   platform::script::keysAt(2000, "k");
-  platform::process::setExitObserver(showScreenAtExit);
-  const char* message = "Error in trying to open channel I -- Unrecognizable request:\n";
+  tovrin_test::reportAtExit();
   for (const char* request : {"readme.txt", "write", "", "append", "  read x", "red x"}) {
     EXPECT_EXIT(rt::openChannel(rt::RtString(request)), ::testing::ExitedWithCode(0),
-                std::string(message) + request + (*request != '\0' ? "\n" : "") + "(.|\n)*exit 0")
+                std::string("exit 0 (.|\n)*") +
+                    "\\[row 1:Error in trying to open channel I -- Unrecognizable request:\\]\n"
+                    "\\[row 2:" + request + "\\]\n(.|\n)*Press any key\\.\\.\\.")
         << request;
   }
 }
@@ -359,6 +356,57 @@ TEST_F(FileChannelTest, AFailedReadIsNoEnd) {
   int16_t ended = 1;
   rt::readByte(value, ended);
   EXPECT_EQ(ended, 0);
+}
+
+// The copy of printed lines into "output" goes through the channel.
+
+TEST_F(FileChannelTest, PrintsCopyIntoOutputWithCrLf) {
+  rt::setOutputMode(3);
+  rt::printText(rt::RtString("first"));
+  rt::printNewLine();
+  rt::printTextPadded(rt::RtString("ab"), 3);  // no line end of its own
+  rt::printInt(-42);
+  EXPECT_EQ(platform::screen::rowText(1), "first");
+  EXPECT_EQ(platform::screen::rowText(3), "ab   -42");
+  EXPECT_EQ(readFile("output"), "first\r\n\r\nab   -42\r\n");
+}
+
+TEST_F(FileChannelTest, OutputIsEmptiedOncePerRun) {
+  writeFile("output", "from an earlier run\r\n");
+  rt::printText(rt::RtString("screen only"));
+  EXPECT_EQ(readFile("output"), "from an earlier run\r\n");  // untouched until bit 2
+  rt::setOutputMode(2);
+  rt::printText(rt::RtString("one"));
+  rt::setOutputMode(1);
+  rt::printText(rt::RtString("not copied"));
+  rt::setOutputMode(2);
+  rt::printText(rt::RtString("two"));
+  EXPECT_EQ(readFile("output"), "one\r\ntwo\r\n");
+  EXPECT_EQ(platform::screen::rowText(2), "not copied");
+  EXPECT_EQ(platform::screen::rowText(3), "");
+}
+
+TEST_F(FileChannelTest, ALaterChannelTakesTheCopies) {
+  rt::setOutputMode(3);
+  rt::printText(rt::RtString("to output"));
+  rt::openChannel(rt::RtString("write x.txt"));
+  rt::printText(rt::RtString("to x"));
+  rt::writeLine(rt::RtString("the program's own"));
+  EXPECT_EQ(readFile("output"), "to output\r\n");
+  EXPECT_EQ(readFile("x.txt"), "to x\r\nthe program's own\r\n");
+  rt::closeChannel();
+  rt::printText(rt::RtString("lost"));  // the channel is closed: the copy fails quietly
+  EXPECT_EQ(readFile("x.txt"), "to x\r\nthe program's own\r\n");
+  EXPECT_EQ(platform::screen::rowText(3), "lost");
+}
+
+TEST_F(FileChannelTest, OutputThatCannotBeMadeLeavesTheScreenSide) {
+  std::filesystem::create_directory("output");  // a directory takes the name
+  rt::setOutputMode(3);
+  rt::printText(rt::RtString("still shown"));
+  EXPECT_EQ(rt::outputFileOpen(), 1);
+  EXPECT_EQ(rt::channelHandle(), -1);
+  EXPECT_EQ(platform::screen::rowText(1), "still shown");
 }
 
 }  // namespace
