@@ -20,15 +20,24 @@
 namespace {
 
 char scratch[] = "/tmp/tovrin-fuzz-request-XXXXXX";
+char home[4096];
 
-void leaveScratchDirectory() { ::rmdir(scratch); }
+void removeScratch() { ::rmdir(scratch); }
 
+// The requests run inside the scratch directory; the fuzzer itself keeps
+// its own current directory for its corpus and findings.
 void enterScratchDirectory() {
-  static bool entered = false;
-  if (entered) return;
-  if (::mkdtemp(scratch) == nullptr || ::chdir(scratch) != 0) std::abort();
-  std::atexit(leaveScratchDirectory);
-  entered = true;
+  static bool made = false;
+  if (!made) {
+    if (::mkdtemp(scratch) == nullptr || ::getcwd(home, sizeof home) == nullptr) std::abort();
+    std::atexit(removeScratch);
+    made = true;
+  }
+  if (::chdir(scratch) != 0) std::abort();
+}
+
+void leaveScratchDirectory() {
+  if (::chdir(home) != 0) std::abort();
 }
 
 bool startsWithNoCase(const std::string& text, const char* keyword) {
@@ -51,8 +60,9 @@ bool harmless(const std::string& name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  enterScratchDirectory();
+namespace {
+
+void runRequest(const uint8_t* data, std::size_t size) {
   // The request is a terminated text: it ends at the first NUL.
   std::string text(reinterpret_cast<const char*>(data), size);
   text = text.substr(0, text.find('\0'));
@@ -74,22 +84,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (recognised != (keyword != 0)) std::abort();
   if (!recognised) {
     if (mode != 9 || std::strcmp(rt::cStr(name), "unset") != 0) std::abort();
-    return 0;
+    return;
   }
   const std::string rest = text.substr(keyword, rt::sliceLimit);
   if (mode != expectedMode || rest != rt::cStr(name)) std::abort();
 
   const std::string file = stripLeadingSpaces(rest);
-  if (!harmless(file)) return 0;
+  if (!harmless(file)) return;
   rt::resetFileChannelState();
   if (mode == 1) {  // a read needs the file to be there
     FILE* made = std::fopen(platform::files::mapName(file).c_str(), "wb");
-    if (made == nullptr) return 0;
+    if (made == nullptr) return;
     std::fputs("line\r\n", made);
     std::fclose(made);
   }
   rt::openChannel(request);
-  if (rt::channelHandle() < 0) return 0;  // a name the system refuses
+  if (rt::channelHandle() < 0) return;  // a name the system refuses
   int16_t failed = 0;
   if (mode != 1) rt::writeLine(rt::RtString("written"), failed);
   rt::closeChannel();
@@ -102,5 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   rt::closeChannel();
   std::remove(platform::files::mapName(file).c_str());
   platform::files::resetFilesState();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  enterScratchDirectory();
+  runRequest(data, size);
+  leaveScratchDirectory();
   return 0;
 }
