@@ -1,17 +1,11 @@
 // The real program with its keys from a pipe and its screen going to a
 // file: the transcript of whole visits, line for line, and the exit code.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "support/temp_tree.h"
+#include "support/terminal_session.h"
 
 namespace {
 
@@ -21,40 +15,11 @@ struct ProgramRun {
 };
 
 // Runs the program in the current directory with keys on its stdin (a
-// pipe) and its stdout in the file "transcript"; ends it after 30 s.
+// pipe) and its stdout to a file.
 ProgramRun runWithKeys(const std::string& keys) {
-  int input[2];
-  if (pipe(input) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(input[0], STDIN_FILENO);
-    close(input[0]);
-    close(input[1]);
-    const int out = open("transcript", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    close(out);
-    execl(TOVRIN_BINARY, TOVRIN_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(input[0]);
-  signal(SIGPIPE, SIG_IGN);
-  if (write(input[1], keys.data(), keys.size()) < 0) {
-  }
-  close(input[1]);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ProgramRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.transcript = tovrin_test::readFile("transcript");
-  return run;
+  const tovrin_test::PipedRun run = tovrin_test::runPiped(TOVRIN_BINARY, {}, keys);
+  EXPECT_TRUE(run.status.exited) << run.status << run.err;
+  return {run.status.exited ? run.status.code : -1, run.out};
 }
 
 TEST(DialoguePipeTest, ShortVisit) {

@@ -1,0 +1,171 @@
+// The Tovrin in a real pseudo-terminal, read by a real terminal emulator:
+// whole visits as the user sees them, the error report's pointer, the
+// repeated offer, Esc and Ctrl-C; and the time from a key to its echo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/temp_tree.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+using tovrin_test::ExitStatus;
+using tovrin_test::TerminalSession;
+
+const char* const offer = "Would you like something else, sir?";
+const char* const sorry = "So sorry, I didn't hear you, would you like something else, sir?";
+
+// Starts the program and answers the first question.
+void firstWish(TerminalSession& s, const std::string& keys) {
+  ASSERT_TRUE(s.waitForRow(2, "What would you like, sir?")) << s.screenText();
+  s.send(keys);
+}
+
+TEST(DialogueTerminalTest, WholeVisit) {
+  tovrin_test::TempTree tree;
+  TerminalSession s(TOVRIN_BINARY);
+  EXPECT_TRUE(s.waitForRow(1, "The Tovrin version 1.0")) << s.screenText();
+  firstWish(s, "tea\r");
+  ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
+  EXPECT_EQ(s.row(3), " tea");
+  EXPECT_EQ(s.row(4), "The Tovrin gives you tea");
+  EXPECT_EQ(s.row(5), "");
+  EXPECT_EQ(s.row(6), offer);
+  EXPECT_EQ(s.cursorColumn(), 12);
+  s.send("1\r");
+  ASSERT_TRUE(s.waitForRow(9, "What else would you like, sir?")) << s.screenText();
+  s.send("more tea\r");
+  ASSERT_TRUE(s.waitForRow(14, "1.Yes/2.No")) << s.screenText();
+  EXPECT_EQ(s.row(10), " more tea");
+  EXPECT_EQ(s.row(11), "The Tovrin gives you more tea");
+  s.send("2\r");
+  ASSERT_TRUE(s.waitForRow(16, "The Tovrin has left.")) << s.screenText();
+  EXPECT_EQ(s.row(15), "");
+  s.send("\x1b[A");  // an extended key ends it as well as any other
+  const ExitStatus status = s.waitExit();
+  EXPECT_TRUE(status.exitedWith(0)) << status;
+  EXPECT_TRUE(s.settingsRestored());
+  // The conversation stays on the normal screen, with no further text.
+  EXPECT_EQ(s.row(16), "The Tovrin has left.");
+  EXPECT_EQ(s.row(17), "");
+  EXPECT_FALSE(tovrin_test::fileExists("output"));
+}
+
+// An invalid choice: the pointer's corner under the bad character, the
+// message beside it, an empty line and the same prompt again. An empty
+// Enter then only asks again.
+TEST(DialogueTerminalTest, InvalidChoiceAndEmptyEnter) {
+  tovrin_test::TempTree tree;
+  TerminalSession s(TOVRIN_BINARY);
+  firstWish(s, "tea\r");
+  ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
+  s.send("12x\r");
+  ASSERT_TRUE(s.waitForRow(10, "1.Yes/2.No")) << s.screenText();
+  EXPECT_EQ(s.row(7), "1.Yes/2.No 12x");
+  EXPECT_EQ(s.cell(14, 7), "x");
+  EXPECT_EQ(s.cell(14, 8), "\u2514");  // └ right under the x
+  EXPECT_EQ(s.row(8), "             \u2514\u2500\u2500[Invalid character]");
+  EXPECT_EQ(s.row(9), "");
+  s.send("\r");
+  ASSERT_TRUE(s.waitForRow(11, "1.Yes/2.No")) << s.screenText();
+  EXPECT_EQ(s.row(10), "1.Yes/2.No");
+  s.send("2\r");
+  ASSERT_TRUE(s.waitForText("The Tovrin has left.")) << s.screenText();
+  EXPECT_EQ(s.screenText().find(sorry), std::string::npos);
+  s.send(" ");
+  EXPECT_TRUE(s.waitExit().exitedWith(0));
+}
+
+// 3 and Esc lead to the repeated offer with its one-space prompt; 65537
+// there counts as 1. Esc at a wish hands over nothing.
+TEST(DialogueTerminalTest, RepeatedOfferAndEsc) {
+  tovrin_test::TempTree tree;
+  TerminalSession s(TOVRIN_BINARY);
+  firstWish(s, "tea\r");
+  ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
+  s.send("3\r");
+  ASSERT_TRUE(s.waitForRow(8, sorry)) << s.screenText();
+  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 9 && s.cursorColumn() == 2; })) << s.screenText();
+  s.send("ab\x1b");
+  ASSERT_TRUE(s.waitForRow(10, sorry)) << s.screenText();
+  EXPECT_EQ(s.row(9), "");  // the typed ab wiped, the prompt's space left
+  s.send("65537\r");
+  ASSERT_TRUE(s.waitForRow(13, "What else would you like, sir?")) << s.screenText();
+  EXPECT_EQ(s.row(11), " 65537");
+  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 14 && s.cursorColumn() == 2; })) << s.screenText();
+  s.send("cake\x1b");
+  ASSERT_TRUE(s.waitForRow(18, "1.Yes/2.No")) << s.screenText();
+  EXPECT_EQ(s.row(14), "");
+  EXPECT_EQ(s.row(15), "The Tovrin gives you");  // the trailing space, nothing after it
+  s.send("2\r");
+  ASSERT_TRUE(s.waitForText("The Tovrin has left.")) << s.screenText();
+  s.send("q");
+  EXPECT_TRUE(s.waitExit().exitedWith(0));
+  EXPECT_FALSE(tovrin_test::fileExists("output"));
+}
+
+// Ctrl-C in a line: "<Ctrl-C>" right after the typed text, an empty line,
+// "Press any key...", and after a key exit code 1.
+TEST(DialogueTerminalTest, CtrlCEndsWithCode1) {
+  tovrin_test::TempTree tree;
+  TerminalSession s(TOVRIN_BINARY);
+  firstWish(s, "te\x03");
+  ASSERT_TRUE(s.waitForRow(5, "Press any key...")) << s.screenText();
+  EXPECT_EQ(s.row(3), " te<Ctrl-C>");
+  EXPECT_EQ(s.row(4), "");
+  s.settle(300);  // the beep ends; a key now answers the prompt
+  s.send("k");
+  const ExitStatus status = s.waitExit();
+  EXPECT_TRUE(status.exitedWith(1)) << status;
+  EXPECT_TRUE(s.settingsRestored());
+  EXPECT_FALSE(tovrin_test::fileExists("output"));
+}
+
+// Key to echo: each key written into the terminal until the emulator shows
+// its echo, over 200 keys (a letter and its Backspace, 100 times); the peer
+// is the terminal's own echo of the same keys to cat in the same run.
+struct Latency {
+  double medianMs;
+  double p99Ms;
+};
+
+Latency echoTimes(TerminalSession& s, int column, int row) {
+  std::vector<double> ms;
+  for (int i = 0; i < 100; ++i) {
+    const std::string letter(1, static_cast<char>('a' + i % 26));
+    for (const bool erase : {false, true}) {
+      const auto start = std::chrono::steady_clock::now();
+      s.send(erase ? "\x7f" : letter);
+      const bool shown = s.waitFor([&] { return s.cell(column, row) == (erase ? " " : letter); }, 2000);
+      const auto end = std::chrono::steady_clock::now();
+      if (!shown) return {-1, -1};
+      ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms[ms.size() * 99 / 100]};
+}
+
+TEST(DialogueTerminalTest, KeyToEchoUnder2Ms) {
+  TerminalSession program(TOVRIN_BINARY);
+  ASSERT_TRUE(program.waitForRow(2, "What would you like, sir?"));
+  ASSERT_TRUE(program.waitFor([&] { return program.cursorRow() == 3 && program.cursorColumn() == 2; }));
+  const Latency tovrin = echoTimes(program, 2, 3);
+  TerminalSession peer("/bin/cat");
+  peer.settle(50);
+  const Latency cat = echoTimes(peer, 1, 1);
+  std::printf("key to echo over 200 keys: tovrin median %.3f ms, p99 %.3f ms; "
+              "cat (terminal echo) median %.3f ms, p99 %.3f ms; median ratio %.2f\n",
+              tovrin.medianMs, tovrin.p99Ms, cat.medianMs, cat.p99Ms, tovrin.medianMs / cat.medianMs);
+  ASSERT_GT(tovrin.medianMs, 0) << "an echo did not come: " << program.screenText();
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(tovrin.medianMs, 2.0);
+#endif
+}
+
+}  // namespace
