@@ -201,6 +201,34 @@ const Power& powerOf(int s) {
   return powers.entries[s - minPower];
 }
 
+// 10^s rounded to the 64-bit significand of a long double, to nearest with
+// ties to even. The entries for 0 <= s <= 55 are exact (5^55 < 2^128); the
+// others are truncations, which lie below 10^s, so dropped bits of exactly
+// one half mean more than a half.
+long double roundedPower(int s) {
+  const Power& p = powerOf(s);
+  constexpr uint64_t half = 1ULL << 63;
+  const bool exact = s >= 0 && s <= 55;
+  uint64_t significand = p.high;
+  int exponent = p.binaryExponent + 64;  // 10^s ~ significand x 2^exponent
+  if (p.low > half || (p.low == half && (!exact || (significand & 1) != 0))) {
+    if (++significand == 0) {
+      significand = half;
+      ++exponent;
+    }
+  }
+  // The x87 extended format: the significand with its explicit leading bit,
+  // then the sign and the biased exponent of the leading bit.
+  static_assert(std::numeric_limits<long double>::digits == 64);
+  unsigned char bytes[sizeof(long double)] = {};
+  const uint16_t biased = static_cast<uint16_t>(exponent + 63 + 16383);
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &biased, 2);
+  long double result;
+  std::memcpy(&result, bytes, sizeof result);
+  return result;
+}
+
 // ---- Scaling and rounding ----
 
 // y = |x| x 10^s as its integer part and the top 64 bits of its fraction.
@@ -350,6 +378,7 @@ long double powerOfTen(int exponent) {
   if (exponent < -4932) return 0.0L;
   if (exponent > 4932) return std::numeric_limits<long double>::infinity();
   if (exponent >= 0 && exponent <= exactLimit) return table.values[exponent];
+  if (exponent >= minPower && exponent <= maxPower) return roundedPower(exponent);
   fpu::TrapHold hold;
   return std::pow(10.0L, static_cast<long double>(exponent));
 }

@@ -14,8 +14,8 @@
 namespace platform::numeric {
 
 // 10 to the power exponent in extended precision: exact up to 10^27,
-// correctly rounded beyond; 0 below -4932 and infinity above 4932. Never
-// traps.
+// correctly rounded from 10^-292 to 10^344, within the C library's powl
+// beyond; 0 below -4932 and infinity above 4932. Never traps.
 long double powerOfTen(int exponent);
 
 // The result of a digit-string conversion. `digits` points into one static

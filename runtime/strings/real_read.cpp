@@ -9,8 +9,11 @@
 // step is exact, so they are gathered in an integer until then, which gives
 // the same value faster. The exponent step leaves zero and infinity as they
 // are (it never forms 0 x infinity), so no text gives a not-a-number value.
+// Steps that could overflow run with the floating-point traps held, so a
+// value beyond the range of a double becomes the signed infinity.
 #include "runtime/strings/real_read.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,18 +26,29 @@ namespace {
 
 constexpr float ten = 10.0f;    // the whole-number step's factor, a single
 constexpr double tenth = 0.1;   // the fraction's factor, the double nearest to 0.1
+constexpr double overflowRisk = DBL_MAX / 16;  // a whole-number step above this may overflow
 constexpr uint64_t exactWholeLimit = ((1ULL << 53) - 9) / 10;  // x 10 + 9 stays below 2^53
 
-// The reading state of one call.
+// The reading state of one call. A reading without the traps held stops
+// before any step that could overflow and asks for a held one.
 struct Reading {
   const char* text;
   std::size_t length;
+  bool held;
+  bool needsHold = false;
   double value = 0.0;
   int16_t sign = 1;
   bool digitSeen = false;
   double factor = 0.0;
   uint16_t exponent = 0;  // wraps at 16 bits
   int16_t exponentSign = 1;
+
+  // Whether a step that could raise a trap may go ahead; when not, the
+  // reading is abandoned (its result is then ignored).
+  bool mayRisk() {
+    if (!held) needsHold = true;
+    return held;
+  }
 };
 
 // 0-9 for a digit, -1 for every other character.
@@ -47,10 +61,13 @@ double withSign(int16_t sign, double value) {
 }
 
 // value x 10^(exponentSign x exponent), the product in 16 bits as it wraps.
-double exponentApplied(const Reading& r) {
+double exponentApplied(Reading& r) {
   const auto power = static_cast<int16_t>(r.exponentSign * static_cast<int16_t>(r.exponent));
   if (r.value == 0.0 || std::isinf(r.value)) return r.value;
-  return static_cast<double>(r.value * platform::numeric::powerOfTen(power));
+  const long double scale = platform::numeric::powerOfTen(power);
+  const bool safe = scale <= 1.0L || std::fabs(r.value) < 0.5L * (DBL_MAX / scale);
+  if (!safe && !r.mayRisk()) return 0.0;
+  return static_cast<double>(r.value * scale);
 }
 
 // The exponent, from its letter at k on; the value already carries the sign.
@@ -123,6 +140,7 @@ double readWhole(Reading& r, std::size_t i) {
       continue;
     }
     settle();
+    if (r.value > overflowRisk && !r.mayRisk()) return 0.0;
     r.value = static_cast<double>(static_cast<long double>(d) +
                                   static_cast<long double>(ten) * r.value);
   }
@@ -131,12 +149,13 @@ double readWhole(Reading& r, std::size_t i) {
   return withSign(r.sign, r.value);
 }
 
-double readReal(const char* text, std::size_t length) {
+double readReal(Reading& r) {
+  const char* text = r.text;
+  const std::size_t length = r.length;
   if (length == 0) return 0.0;
   std::size_t i = 0;
   while (i < length && text[i] == ' ') ++i;
   if (i == length) return 0.0;
-  Reading r{text, length};
   if (text[i] == '+') {
     ++i;
   } else if (text[i] == '-') {
@@ -147,28 +166,38 @@ double readReal(const char* text, std::size_t length) {
   return readWhole(r, i);
 }
 
+// Most texts are read without touching the trap settings, which costs more
+// than the reading itself; a text whose steps could overflow is read again
+// with the traps held, the result stored (volatile) before they return.
+double readText(const RtString& text) {
+  const char* s = cStr(text);
+  const std::size_t length = std::strlen(s);
+  Reading quick{s, length, false};
+  const double value = readReal(quick);
+  if (!quick.needsHold) return value;
+  platform::fpu::TrapHold hold;
+  Reading held{s, length, true};
+  volatile double result = readReal(held);
+  return result;
+}
+
+float toSingle(double value) {
+  if (std::fabs(value) <= FLT_MAX) return static_cast<float>(value);
+  platform::fpu::TrapHold hold;
+  volatile float result = static_cast<float>(value);
+  return result;
+}
+
 }  // namespace
 
-// The result is stored (volatile) inside the hold, so no part of the
-// arithmetic can be moved past the return of the traps.
 double textToReal(RtString text) {
-  volatile double result;
-  {
-    platform::fpu::TrapHold hold;
-    const char* s = cStr(text);
-    result = readReal(s, std::strlen(s));
-  }
+  const double result = readText(text);
   release(text);
   return result;
 }
 
 float textToFloat(RtString text) {
-  volatile float result;
-  {
-    platform::fpu::TrapHold hold;
-    const char* s = cStr(text);
-    result = static_cast<float>(readReal(s, std::strlen(s)));
-  }
+  const float result = toSingle(readText(text));
   release(text);
   return result;
 }

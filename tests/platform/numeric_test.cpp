@@ -3,6 +3,7 @@
 #include "platform/numeric.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -128,7 +129,22 @@ TEST(NumericPowerOfTen, ExactRangeAndLimits) {
   EXPECT_EQ(powerOfTen(4933), std::numeric_limits<long double>::infinity());
   EXPECT_GT(powerOfTen(4932), 1e4931L);
   EXPECT_GT(powerOfTen(-4932), 0.0L);
-  EXPECT_NEAR(static_cast<double>(powerOfTen(-3)), 1e-3, 1e-19);
+}
+
+// Across the table's range every power is 10^n correctly rounded to 64 bits.
+TEST(NumericPowerOfTen, CorrectlyRoundedAcrossTheTable) {
+  mpfr_t ten, power;
+  mpfr_init2(ten, 64);
+  mpfr_init2(power, 64);
+  mpfr_set_ui(ten, 10, MPFR_RNDN);
+  for (int n = -292; n <= 344; ++n) {
+    mpfr_pow_si(power, ten, n, MPFR_RNDN);
+    EXPECT_EQ(platform::numeric::powerOfTen(n), mpfr_get_ld(power, MPFR_RNDN)) << n;
+  }
+  mpfr_clear(ten);
+  mpfr_clear(power);
+  // Beyond the table the C library serves, within an ulp.
+  EXPECT_NEAR(static_cast<double>(platform::numeric::powerOfTen(-300) * 1e300L), 1.0, 1e-15);
 }
 
 }  // namespace
