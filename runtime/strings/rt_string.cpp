@@ -2,33 +2,96 @@
 // scratch buffer. Every buffer is taken from and given back to the two
 // functions below, which count them, so tests can see that a by-value
 // argument was released and that an assignment that fits allocates nothing.
+//
+// The passing convention makes a buffer for every by-value argument and every
+// result, most of them a screen line or shorter and gone again at once. Those
+// small buffers are kept for reuse in a few size classes instead of going
+// back to the heap each time: the heap's own bookkeeping would otherwise cost
+// more than the copying. A kept buffer is poisoned for AddressSanitizer, and
+// only the bytes asked for are unpoisoned when it is handed out again, so the
+// sanitizer build still sees every stray access.
 #include "runtime/strings/rt_string.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVRIN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVRIN_ASAN 1
+#endif
+#ifdef TOVRIN_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POISON(address, size) ((void)(address), (void)(size))
+#define UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace rt {
 namespace {
+
+// Buffers of up to 272 bytes (a slice of 257 and its terminator, rounded up)
+// come in classes of 16 bytes; each class keeps at most 16 free buffers.
+constexpr std::size_t classBytes = 16;
+constexpr std::size_t keptLimitBytes = 272;
+constexpr int classCount = keptLimitBytes / classBytes;
+constexpr int keptPerClass = 16;
+
+struct BufferClass {
+  char* kept[keptPerClass] = {};
+  int count = 0;
+};
 
 struct StringState {
   char scratch[sliceLimit + 1] = {};
   std::size_t liveBuffers = 0;
   std::size_t allocations = 0;
+  BufferClass classes[classCount] = {};
 };
 StringState state;
 
+// The size class of a buffer of bytes, or -1 for one the heap handles alone.
+int classOf(std::size_t bytes) {
+  return bytes <= keptLimitBytes ? static_cast<int>((bytes - 1) / classBytes) : -1;
+}
+
 char* allocateBuffer(std::size_t bytes) {
-  char* buffer = static_cast<char*>(std::malloc(bytes));
+  const int c = classOf(bytes);
+  char* buffer = nullptr;
+  if (c < 0) {
+    buffer = static_cast<char*>(std::malloc(bytes));
+  } else if (state.classes[c].count > 0) {
+    buffer = state.classes[c].kept[--state.classes[c].count];
+    UNPOISON(buffer, bytes);
+  } else {
+    const std::size_t classSize = (c + 1) * classBytes;
+    buffer = static_cast<char*>(std::malloc(classSize));
+    if (buffer != nullptr) POISON(buffer + bytes, classSize - bytes);
+  }
   if (buffer == nullptr) std::abort();  // no recovery of its own for an empty heap
   ++state.liveBuffers;
   ++state.allocations;
   return buffer;
 }
 
-void freeBuffer(char* buffer) {
-  std::free(buffer);
+// capacity is the one the buffer was made for: it was made with capacity + 1
+// bytes (2 for the empty value, whose class is the same), or it is above the
+// kept sizes either way.
+void freeBuffer(char* buffer, int16_t capacity) {
   --state.liveBuffers;
+  const int c = classOf(static_cast<std::size_t>(capacity) + 1);
+  if (c >= 0 && state.classes[c].count < keptPerClass) {
+    POISON(buffer, (c + 1) * classBytes);
+    state.classes[c].kept[state.classes[c].count++] = buffer;
+    return;
+  }
+  std::free(buffer);
 }
 
 // Capacities are 16-bit; a longer text (a long command-line word, say) keeps
@@ -46,7 +109,7 @@ void construct(RtString& s, const char* text, std::size_t length) {
   s.capacity = capacityFor(length);
 }
 
-const char* textOf(const RtString& s) { return s.text != nullptr ? s.text : ""; }
+const char* bufferText(const RtString& s) { return s.text != nullptr ? s.text : ""; }
 
 int16_t orderOf(const char* left, const char* right, bool foldCase) {
   auto fold = [foldCase](unsigned char c) -> int {
@@ -62,7 +125,7 @@ int16_t orderOf(const char* left, const char* right, bool foldCase) {
 // Both concatenations: left into the scratch buffer, then as much of right
 // as keeps the join at 256 characters.
 RtString join(const RtString& left, const char* right) {
-  const char* l = textOf(left);
+  const char* l = bufferText(left);
   std::size_t leftLength = std::strlen(l);
   if (leftLength > joinLimit) leftLength = joinLimit;
   std::memcpy(state.scratch, l, leftLength);
@@ -83,7 +146,7 @@ RtString::RtString(const char* terminated) {
 }
 
 RtString::RtString(const RtString& source) {
-  const char* t = textOf(source);
+  const char* t = bufferText(source);
   construct(*this, t, std::strlen(t));
 }
 
@@ -93,7 +156,7 @@ RtString::RtString(RtString&& source) noexcept : text(source.text), capacity(sou
 }
 
 RtString& RtString::operator=(const RtString& source) {
-  if (this != &source) assignText(*this, textOf(source));
+  if (this != &source) assignText(*this, bufferText(source));
   return *this;
 }
 
@@ -111,11 +174,11 @@ RtString& RtString::operator=(RtString&& source) noexcept {
 RtString::~RtString() { release(*this); }
 
 void release(RtString& s) {
-  if (s.text != nullptr) freeBuffer(s.text);
+  if (s.text != nullptr) freeBuffer(s.text, s.capacity);
   s.text = nullptr;
 }
 
-const char* cStr(const RtString& s) { return textOf(s); }
+const char* cStr(const RtString& s) { return bufferText(s); }
 
 void assignText(RtString& target, const char* text) {
   const char* source = text != nullptr ? text : "";
@@ -125,12 +188,13 @@ void assignText(RtString& target, const char* text) {
     return;
   }
   char* old = target.text;
+  const int16_t oldCapacity = target.capacity;
   construct(target, source, length);
-  if (old != nullptr) freeBuffer(old);
+  if (old != nullptr) freeBuffer(old, oldCapacity);
 }
 
 void assign(RtString& target, RtString value) {
-  assignText(target, textOf(value));
+  assignText(target, bufferText(value));
   release(value);
 }
 
@@ -139,47 +203,47 @@ RtString concatText(const RtString& left, const char* right) {
 }
 
 RtString concat(const RtString& left, RtString right) {
-  RtString result = join(left, textOf(right));
+  RtString result = join(left, bufferText(right));
   release(right);
   return result;
 }
 
 int16_t equalsText(const RtString& left, const char* right) {
-  return orderOf(textOf(left), right != nullptr ? right : "", false) == 0 ? 1 : 0;
+  return orderOf(bufferText(left), right != nullptr ? right : "", false) == 0 ? 1 : 0;
 }
 
 int16_t equals(const RtString& left, RtString right) {
-  const int16_t result = equalsText(left, textOf(right));
+  const int16_t result = equalsText(left, bufferText(right));
   release(right);
   return result;
 }
 
 int16_t compareText(const RtString& left, const char* right) {
-  return orderOf(textOf(left), right != nullptr ? right : "", false);
+  return orderOf(bufferText(left), right != nullptr ? right : "", false);
 }
 
 int16_t compare(const RtString& left, RtString right) {
-  const int16_t result = compareText(left, textOf(right));
+  const int16_t result = compareText(left, bufferText(right));
   release(right);
   return result;
 }
 
 int16_t equalsTextNoCase(const RtString& left, const char* right) {
-  return orderOf(textOf(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
+  return orderOf(bufferText(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
 }
 
 int16_t equalsNoCase(const RtString& left, RtString right) {
-  const int16_t result = equalsTextNoCase(left, textOf(right));
+  const int16_t result = equalsTextNoCase(left, bufferText(right));
   release(right);
   return result;
 }
 
 int16_t compareTextNoCase(const RtString& left, const char* right) {
-  return orderOf(textOf(left), right != nullptr ? right : "", true);
+  return orderOf(bufferText(left), right != nullptr ? right : "", true);
 }
 
 int16_t compareNoCase(const RtString& left, RtString right) {
-  const int16_t result = compareTextNoCase(left, textOf(right));
+  const int16_t result = compareTextNoCase(left, bufferText(right));
   release(right);
   return result;
 }
@@ -188,7 +252,7 @@ int16_t compareNoCase(const RtString& left, RtString right) {
 // slice reaching past the end stops at the end. A call outside the stated
 // requirements gives the empty text rather than touching memory it must not.
 const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
-  const char* t = textOf(s);
+  const char* t = bufferText(s);
   const std::size_t length = std::strlen(t);
   if (first < 0 || static_cast<std::size_t>(first) > length || last < first - 1) {
     state.scratch[0] = '\0';
@@ -204,13 +268,13 @@ const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
 }
 
 RtString charAt(const RtString& s, int16_t position) {
-  const char* t = textOf(s);
+  const char* t = bufferText(s);
   if (position < 0 || static_cast<std::size_t>(position) >= std::strlen(t)) return RtString();
   const char one[2] = {t[position], '\0'};
   return RtString(one);
 }
 
-std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << textOf(s); }
+std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << bufferText(s); }
 
 std::size_t liveStringBuffers() { return state.liveBuffers; }
 std::size_t stringAllocations() { return state.allocations; }
