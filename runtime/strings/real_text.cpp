@@ -5,7 +5,10 @@
 // buffer.
 #include "runtime/strings/real_text.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/numeric.h"
 
@@ -41,9 +44,26 @@ struct Text {
 
 char signOf(bool negative) { return negative ? '-' : ' '; }
 
+// Values are classified by their bits: a floating-point test of a signalling
+// not-a-number value would raise the invalid-operation trap.
+bool finiteBits(double value) {
+  return (std::bit_cast<uint64_t>(value) & 0x7ff0000000000000ULL) != 0x7ff0000000000000ULL;
+}
+
 RtString nonFiniteText(double value) {
-  if (std::isnan(value)) return RtString(" NaN");
-  return RtString(std::signbit(value) ? "-Inf" : " Inf");
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  if ((bits & 0x000fffffffffffffULL) != 0) return RtString(" NaN");
+  return RtString((bits >> 63) != 0 ? "-Inf" : " Inf");
+}
+
+// A single widened to a double; a not-a-number single becomes the quiet
+// double one without passing through a conversion that could trap.
+double widened(float value) {
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  if ((bits & 0x7f800000U) == 0x7f800000U && (bits & 0x007fffffU) != 0) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return static_cast<double>(value);
 }
 
 // Sign, the first digit, the point, every further digit, "e", the exponent's
@@ -91,7 +111,7 @@ RtString fixedForm(double value, int16_t digits) {
 RtString realToText(double value, int16_t digits) {
   if (digits > doubleDigits) digits = doubleDigits;
   if (digits < 1) digits = 1;
-  if (!std::isfinite(value)) return nonFiniteText(value);
+  if (!finiteBits(value)) return nonFiniteText(value);
   const double magnitude = std::fabs(value);
   if (magnitude < exponentFormBelow || magnitude >= tenTo[digits]) {
     return exponentForm(value, digits);
@@ -101,10 +121,10 @@ RtString realToText(double value, int16_t digits) {
 
 RtString doubleToText(double value) { return realToText(value, doubleDigits); }
 
-RtString floatToText(float value) { return realToText(static_cast<double>(value), floatDigits); }
+RtString floatToText(float value) { return realToText(widened(value), floatDigits); }
 
 RtString floatToTextDigits(float value, int16_t digits) {
-  return realToText(static_cast<double>(value), digits < floatDigits ? digits : floatDigits);
+  return realToText(widened(value), digits < floatDigits ? digits : floatDigits);
 }
 
 RtString textOf(double value, int16_t digits) { return realToText(value, digits); }
