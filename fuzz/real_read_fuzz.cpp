@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const float singleAgain = rt::floatOf(kept);
   platform::fpu::disableTraps();
   if (std::isnan(value) || std::isnan(single)) std::abort();
-  if (!(again == value || (std::isinf(value) && again == value))) std::abort();
-  if (std::signbit(again) != std::signbit(value) || !(singleAgain == single)) std::abort();
+  if (again != value || std::signbit(again) != std::signbit(value)) std::abort();
+  if (singleAgain != single) std::abort();
   if (std::string(rt::cStr(kept)) != text) std::abort();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "platform/fpu.h"
 #include "support/decimal_reference.h"
 
 namespace {
@@ -105,6 +106,11 @@ TEST(RealText, InfinityAndNotANumber) {
   EXPECT_EQ(text(rt::doubleToText(-std::numeric_limits<double>::quiet_NaN())), " NaN");
   EXPECT_EQ(text(rt::floatToText(-std::numeric_limits<float>::infinity())), "-Inf");
   EXPECT_EQ(text(rt::realToText(inf, 3)), " Inf");
+  // Signalling ones too, with the traps on: they are told by their bits.
+  platform::fpu::enableTraps();
+  EXPECT_EQ(text(rt::doubleToText(std::numeric_limits<double>::signaling_NaN())), " NaN");
+  EXPECT_EQ(text(rt::floatToText(std::numeric_limits<float>::signaling_NaN())), " NaN");
+  platform::fpu::disableTraps();
 }
 
 TEST(RealText, SecondEntryPointsGiveTheSameText) {
