@@ -12,3 +12,7 @@
 #include "runtime/control/helpers.h"
 #include "runtime/control/keyboard_waits.h"
 #include "runtime/control/mouse.h"
+#include "runtime/console/number_scanning.h"
+#include "runtime/console/input_error_report.h"
+#include "runtime/console/line_editor.h"
+#include "runtime/console/prompted_input.h"
