@@ -7,8 +7,10 @@
 // long double (the platform's extended precision) and stores the result as a
 // double. While the whole-number digits form an integer below 2^53 every such
 // step is exact, so they are gathered in an integer until then, which gives
-// the same value faster. The exponent step leaves zero and infinity as they
-// are (it never forms 0 x infinity), so no text gives a not-a-number value.
+// the same value faster. The exponent step never forms 0 x infinity: a zero
+// against an infinite power of ten, and an overflowed value against a
+// vanishing one, give a zero of the value's sign, so no text gives a
+// not-a-number value.
 // Steps that could overflow run with the floating-point traps held, so a
 // value beyond the range of a double becomes the signed infinity.
 #include "runtime/strings/real_read.h"
@@ -63,8 +65,10 @@ double withSign(int16_t sign, double value) {
 // value x 10^(exponentSign x exponent), the product in 16 bits as it wraps.
 double exponentApplied(Reading& r) {
   const auto power = static_cast<int16_t>(r.exponentSign * static_cast<int16_t>(r.exponent));
-  if (r.value == 0.0 || std::isinf(r.value)) return r.value;
+  if (r.value == 0.0) return r.value;
   const long double scale = platform::numeric::powerOfTen(power);
+  if (scale == 0.0L) return std::copysign(0.0, r.value);
+  if (std::isinf(r.value)) return r.value;
   const bool safe = scale <= 1.0L || std::fabs(r.value) < 0.5L * (DBL_MAX / scale);
   if (!safe && !r.mayRisk()) return 0.0;
   return static_cast<double>(r.value * scale);

@@ -79,7 +79,9 @@ TEST(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
   expectRead("-1e400", -inf);
   expectRead(std::string(400, '9'), inf);
   expectRead("-" + std::string(400, '7') + ".5", -inf);
-  expectRead(std::string(400, '9') + "e-5000", inf);  // infinity stays infinity
+  expectRead(std::string(400, '9') + "e-5000", 0.0);  // against a vanishing power: zero
+  expectRead("-" + std::string(400, '9') + "e-5000", -0.0);
+  expectRead(std::string(400, '9') + "e-300", inf);   // still beyond the range
   expectRead("0e5000", 0.0);                           // zero stays zero
   expectRead("-0.0e99999", -0.0);
   expectRead("1e-5000", 0.0);
