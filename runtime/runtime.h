@@ -16,3 +16,4 @@
 #include "runtime/console/input_error_report.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/prompted_input.h"
+#include "runtime/files/file_channel.h"
