@@ -208,20 +208,26 @@ TEST(TerminalE2E, ExitCodeAndTheClosedTerminal) {
 TEST(TerminalE2E, TheTovrinStartsAndLeavesItsLinesInTheTerminal) {
   for (auto [columns, rows] : {std::pair{80, 25}, {120, 40}}) {
     TerminalSession s(TOVRIN_BINARY, {}, columns, rows);
+    ASSERT_TRUE(s.waitForRow(2, "What would you like, sir?")) << s.screenText();
+    s.send("tea\r2\r ");
     const ExitStatus status = s.waitExit();
     EXPECT_TRUE(status.exitedWith(0)) << status;
     EXPECT_TRUE(s.settingsRestored());
     EXPECT_FALSE(s.alternateScreen());
     EXPECT_EQ(s.row(1), "The Tovrin version 1.0");
     EXPECT_EQ(s.row(2), "What would you like, sir?");
-    EXPECT_EQ(s.row(3), "");
+    EXPECT_EQ(s.row(3), " tea");
+    EXPECT_EQ(s.row(9), "The Tovrin has left.");
+    EXPECT_EQ(s.row(10), "");
   }
 }
 
 TEST(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
-  const auto run = runPiped(TOVRIN_BINARY, {}, "");
+  const auto run = runPiped(TOVRIN_BINARY, {}, "tea\r2\r ");
   EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
-  EXPECT_EQ(run.out, "The Tovrin version 1.0\nWhat would you like, sir?\n");
+  EXPECT_EQ(run.out,
+            "The Tovrin version 1.0\nWhat would you like, sir?\n tea\nThe Tovrin gives you tea\n\n"
+            "Would you like something else, sir?\n1.Yes/2.No 2\n\nThe Tovrin has left.\n");
   EXPECT_EQ(run.err, "");
 
   const auto lines = runPiped(TOVRIN_SCREEN_PROBE, {"lines", "30"}, "q");
