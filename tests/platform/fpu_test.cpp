@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -37,25 +38,31 @@ TEST(FpuTest, HoldMasksBothUnitsAndRestoresTheTraps) {
   platform::fpu::disableTraps();
 }
 
+// The trap is seen by a handler of the test's own, so the sanitizer build's
+// handler of SIGFPE does not decide how the child ends.
+void trapped(int) { std::_Exit(77); }
+
 TEST(FpuDeathTest, TrapsFireAgainAfterTheHold) {
   EXPECT_EXIT(
       {
+        std::signal(SIGFPE, trapped);
         platform::fpu::enableTraps();
         { platform::fpu::TrapHold hold; }
         volatile double d = big * 10.0;
         (void)d;
         std::_Exit(0);
       },
-      ::testing::KilledBySignal(SIGFPE), "");
+      ::testing::ExitedWithCode(77), "");
   EXPECT_EXIT(
       {
+        std::signal(SIGFPE, trapped);
         platform::fpu::enableTraps();
         { platform::fpu::TrapHold hold; }
         volatile long double e = bigExtended * 2.0L;
         (void)e;
         std::_Exit(0);
       },
-      ::testing::KilledBySignal(SIGFPE), "");
+      ::testing::ExitedWithCode(77), "");
 }
 
 }  // namespace
