@@ -5,7 +5,7 @@
 // works with a TrapHold.
 #pragma once
 
-#include <fenv.h>
+#include <cstdint>
 
 namespace platform::fpu {
 
@@ -14,7 +14,9 @@ void disableTraps();
 bool trapsEnabled();
 
 // Holds the traps for its lifetime; flags raised meanwhile are cleared, and
-// the traps that were on come back on at the end.
+// the traps that were on come back on at the end. It only masks and restores
+// the two control words (x87 and SSE), a few cycles, so a hot path such as
+// reading one typed number may hold the traps for its whole run.
 class TrapHold {
  public:
   TrapHold();
@@ -23,7 +25,8 @@ class TrapHold {
   TrapHold& operator=(const TrapHold&) = delete;
 
  private:
-  fenv_t saved_;
+  uint16_t savedX87_;
+  uint32_t savedSse_;
 };
 
 }  // namespace platform::fpu

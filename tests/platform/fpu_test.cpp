@@ -1,0 +1,68 @@
+// Holding the floating-point traps: nothing traps inside a hold, for double
+// (SSE) and long double (x87) arithmetic alike, and the traps are back after.
+#include "platform/fpu.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+volatile double big = 1e308;
+volatile long double bigExtended = std::numeric_limits<long double>::max();
+volatile double zero = 0.0;
+
+TEST(FpuTest, HoldMasksBothUnitsAndRestoresTheTraps) {
+  platform::fpu::enableTraps();
+  {
+    platform::fpu::TrapHold hold;
+    volatile double d = big * 10.0;
+    volatile long double e = bigExtended * 2.0L;
+    volatile double q = 1.0 / zero;
+    volatile double n = zero / zero;
+    EXPECT_EQ(d, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(e, std::numeric_limits<long double>::infinity());
+    EXPECT_EQ(q, std::numeric_limits<double>::infinity());
+    EXPECT_NE(n, n);
+    {
+      platform::fpu::TrapHold nested;
+      volatile double again = big * 10.0;
+      (void)again;
+    }
+    volatile double still = big * 10.0;  // the outer hold is still in force
+    (void)still;
+  }
+  EXPECT_TRUE(platform::fpu::trapsEnabled());
+  platform::fpu::disableTraps();
+}
+
+// The trap is seen by a handler of the test's own, so the sanitizer build's
+// handler of SIGFPE does not decide how the child ends.
+void trapped(int) { std::_Exit(77); }
+
+TEST(FpuDeathTest, TrapsFireAgainAfterTheHold) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGFPE, trapped);
+        platform::fpu::enableTraps();
+        { platform::fpu::TrapHold hold; }
+        volatile double d = big * 10.0;
+        (void)d;
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(77), "");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGFPE, trapped);
+        platform::fpu::enableTraps();
+        { platform::fpu::TrapHold hold; }
+        volatile long double e = bigExtended * 2.0L;
+        (void)e;
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(77), "");
+}
+
+}  // namespace
