@@ -3,6 +3,7 @@
 // crash and no undefined behaviour" (the sanitizers watch every access), each
 // result is checked against the limits it must keep and against the same
 // work done on std::string, and every buffer must be released at the end.
+// The padding of the output routing is checked the same way.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -92,6 +93,16 @@ void exercise(Input& in) {
   check(of(target) == a && target.capacity >= static_cast<int16_t>(a.size() > 32767 ? 32767 : a.size()));
   rt::assignText(target, b.c_str());
   check(of(target) == b);
+
+  // Padding by any count from any column: at most 256 spaces, the column
+  // moved by the full amount in 16-bit arithmetic.
+  const int16_t column = rt::printColumn();
+  const std::string pad = of(rt::paddingFor(p, n));
+  const int16_t moved = static_cast<int16_t>(column + p);
+  const int asked = n >= 0 ? n : static_cast<int16_t>(-n) - moved;
+  check(pad.size() == static_cast<std::size_t>(asked <= 0 ? 0 : asked > 256 ? 256 : asked));
+  check(pad.find_first_not_of(' ') == std::string::npos);
+  check(rt::printColumn() == (n >= 0 ? static_cast<int16_t>(moved + n) : static_cast<int16_t>(-n)));
 }
 
 }  // namespace

@@ -249,19 +249,27 @@ int16_t compareNoCase(const RtString& left, RtString right) {
 }
 
 // The count places are filled from the text and then with zero bytes, so a
-// slice reaching past the end stops at the end. A call outside the stated
+// slice reaching past the end stops at the end. The text is measured only as
+// far as the slice reaches, so walking a long text one character at a time
+// does not measure it whole every time. A call outside the stated
 // requirements gives the empty text rather than touching memory it must not.
 const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
   const char* t = bufferText(s);
-  const std::size_t length = std::strlen(t);
-  if (first < 0 || static_cast<std::size_t>(first) > length || last < first - 1) {
+  if (first < 0 || last < first - 1) {
     state.scratch[0] = '\0';
     return state.scratch;
   }
   int count = last - first + 1;
   if (count > sliceLimit) count = sliceLimit;
-  const std::size_t available = length - static_cast<std::size_t>(first);
-  const std::size_t copied = available < static_cast<std::size_t>(count) ? available : count;
+  // The length when the text ends before first + count, else first + count.
+  const std::size_t reach = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+  const void* end = std::memchr(t, '\0', reach);
+  const std::size_t known = end != nullptr ? static_cast<const char*>(end) - t : reach;
+  if (known < static_cast<std::size_t>(first)) {  // first beyond the length
+    state.scratch[0] = '\0';
+    return state.scratch;
+  }
+  const std::size_t copied = known - static_cast<std::size_t>(first);
   std::memcpy(state.scratch, t + first, copied);
   std::memset(state.scratch + copied, 0, static_cast<std::size_t>(count) - copied + 1);
   return state.scratch;

@@ -12,6 +12,12 @@ namespace {
 
 std::size_t lengthOf(const RtString& s) { return std::strlen(cStr(s)); }
 
+// Whether the text has more than n characters, measured no further than
+// that: memchr stops at the terminator.
+bool longerThan(const RtString& s, int16_t n) {
+  return std::memchr(cStr(s), '\0', static_cast<std::size_t>(n) + 1) == nullptr;
+}
+
 // The first character as a signed 8-bit code, taken through a slice of 0..0
 // so that the empty text gives its terminator, 0.
 int16_t firstCode(const RtString& s) {
@@ -21,18 +27,17 @@ int16_t firstCode(const RtString& s) {
 }  // namespace
 
 RtString strFrom(RtString text, int16_t position) {
-  const std::size_t length = lengthOf(text);
   // The slice runs to the end of the text, or to the slice limit before it.
-  const int16_t last = length - 1 > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length - 1);
-  RtString result = position >= 0 && length > static_cast<std::size_t>(position)
-                        ? RtString(scratchSlice(text, position, last))
-                        : RtString();
+  const int16_t last = position > INT16_MAX - (sliceLimit - 1) ? INT16_MAX
+                                                               : static_cast<int16_t>(position + sliceLimit - 1);
+  RtString result = position >= 0 && longerThan(text, position) ? RtString(scratchSlice(text, position, last))
+                                                                 : RtString();
   release(text);
   return result;
 }
 
 RtString strMid(RtString text, int16_t first, int16_t last) {
-  RtString result = last >= first && first >= 0 && lengthOf(text) > static_cast<std::size_t>(first)
+  RtString result = last >= first && first >= 0 && longerThan(text, first)
                         ? RtString(scratchSlice(text, first, last))
                         : RtString();
   release(text);
