@@ -13,6 +13,7 @@ struct KeyboardState {
   Backend* backend = nullptr;
   std::deque<uint8_t> queue;
   int64_t looks = 0;
+  bool scanCodeNext = false;  // the front byte is the scan code of an extended key
   void (*mouseReportHandler)(const MouseReport&) = nullptr;
 };
 KeyboardState state;
@@ -27,7 +28,9 @@ bool keyWaiting() {
   display::refresh();
   if (state.queue.empty() && state.backend != nullptr) state.backend->pump(0);
   if (state.queue.empty()) return false;
-  if (state.queue.front() == 3) process::systemBreak();
+  // Ctrl-C is the byte 3 as a key of its own, not the scan code 3 of
+  // Ctrl-@, which arrives as 0 and then 3.
+  if (state.queue.front() == 3 && !state.scanCodeNext) process::systemBreak();
   return true;
 }
 
@@ -39,6 +42,7 @@ uint8_t readKey() {
   }
   const uint8_t byte = state.queue.front();
   state.queue.pop_front();
+  state.scanCodeNext = byte == 0 && !state.scanCodeNext;
   return byte;
 }
 
@@ -75,6 +79,7 @@ void deliverMouseReport(const MouseReport& report) {
 
 void reset() {
   state.queue.clear();
+  state.scanCodeNext = false;
   state.looks = 0;
 }
 

@@ -90,18 +90,25 @@ class TerminalDisplay final : public Backend {
     return true;
   }
 
+  // Draws the cells that differ from what the window holds, then lets
+  // ncurses send the difference to the terminal.
   void refresh() override {
     if (!started_) return;
     followTerminalSize();
     const int modelRows = screen::rowCount();
     const int cursorColumn = screen::cursorColumn() - 1;
     const int cursorRow = screen::cursorRow() - 1;
-    firstColumn_ = follow(firstColumn_, cursorColumn, COLS, screen::columns);
-    firstRow_ = follow(firstRow_, cursorRow, LINES, modelRows);
+    const int firstColumn = follow(firstColumn_, cursorColumn, COLS, screen::columns);
+    const int firstRow = follow(firstRow_, cursorRow, LINES, modelRows);
+    if (firstColumn != firstColumn_ || firstRow != firstRow_ || modelRows != drawnRows_) windowValid_ = false;
+    firstColumn_ = firstColumn;
+    firstRow_ = firstRow;
+    drawnRows_ = modelRows;
     terminal::setViewOffset(firstColumn_, firstRow_);
     for (int y = 0; y < LINES; ++y) {
       for (int x = 0; x < COLS; ++x) drawCell(x, y, modelRows);
     }
+    windowValid_ = true;
     move(cursorRow - firstRow_, cursorColumn - firstColumn_);
     curs_set(1);
     wnoutrefresh(stdscr);
@@ -140,19 +147,24 @@ class TerminalDisplay final : public Backend {
       resize_term(size.ws_row, size.ws_col);
     }
     clearok(curscr, TRUE);
+    windowValid_ = false;
   }
 
+  // One window cell: the model's glyph (inverted under the pointer), or a
+  // blank outside the model. Skipped when the window already holds it.
   void drawCell(int x, int y, int modelRows) {
     const int column = firstColumn_ + x + 1;
     const int row = firstRow_ + y + 1;
-    wchar_t glyph[2] = {L' ', 0};
-    attr_t attributes = A_NORMAL;
-    if (column <= screen::columns && row <= modelRows) {
-      glyph[0] = static_cast<wchar_t>(cp437::toUnicode(screen::cellAt(column, row)));
-      if (column == pointerColumn() && row == pointerRow()) attributes = A_REVERSE;
-    }
+    const bool inModel = column <= screen::columns && row <= modelRows;
+    const uint8_t byte = inModel ? screen::cellAt(column, row) : ' ';
+    const bool pointer = inModel && column == pointerColumn() && row == pointerRow();
+    const uint16_t shown = static_cast<uint16_t>(byte | (pointer ? 0x100 : 0));
+    if (!inModel && windowValid_) return;  // blanks outside the model stay blank
+    if (inModel && windowValid_ && drawn_[row - 1][column - 1] == shown) return;
+    if (inModel) drawn_[row - 1][column - 1] = shown;
+    wchar_t glyph[2] = {static_cast<wchar_t>(cp437::toUnicode(byte)), 0};
     cchar_t cell;
-    setcchar(&cell, glyph, attributes, 0, nullptr);
+    setcchar(&cell, glyph, pointer ? A_REVERSE : A_NORMAL, 0, nullptr);
     mvadd_wch(y, x, &cell);  // ERR in the bottom-right cell is expected: the cell is stored
   }
 
@@ -161,6 +173,12 @@ class TerminalDisplay final : public Backend {
   int seenResizes_ = 0;
   int firstColumn_ = 0;
   int firstRow_ = 0;
+  // What the window holds: the model's bytes (256 added under the pointer)
+  // for the view's offsets and row count. Invalid after a resize or a move
+  // of the view, which redraw everything.
+  uint16_t drawn_[screen::maxRows][screen::columns] = {};
+  bool windowValid_ = false;
+  int drawnRows_ = 0;
 };
 TerminalDisplay terminalDisplay;
 

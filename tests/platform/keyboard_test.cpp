@@ -1,0 +1,58 @@
+// The keyboard dispatch: the break at the key-waiting test, and mouse
+// reports handed to their handler.
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/script.h"
+
+namespace {
+
+namespace keyboard = platform::keyboard;
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::script::start(); }
+};
+
+TEST_F(KeyboardTest, ScanCodeThreeIsNotABreak) {
+  // Ctrl-@ arrives as 0 and then 3; only a 3 of its own is Ctrl-C.
+  platform::script::extendedKeyAt(0, 3);
+  platform::script::keysAt(0, "a");
+  ASSERT_TRUE(keyboard::keyWaiting());
+  EXPECT_EQ(keyboard::readKey(), 0);
+  ASSERT_TRUE(keyboard::keyWaiting());
+  EXPECT_EQ(keyboard::readKey(), 3);
+  ASSERT_TRUE(keyboard::keyWaiting());
+  EXPECT_EQ(keyboard::readKey(), 'a');
+}
+
+TEST_F(KeyboardTest, CtrlCAtTheKeyWaitingTestIsTheBreak) {
+  platform::script::extendedKeyAt(0, 0);  // 0 0: the second 0 is a scan code
+  platform::script::keysAt(0, "\x03");
+  ASSERT_TRUE(keyboard::keyWaiting());
+  EXPECT_EQ(keyboard::readKey(), 0);
+  EXPECT_EQ(keyboard::readKey(), 0);
+  EXPECT_EXIT(keyboard::keyWaiting(), ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(keyboard::readKey(), 3);  // a plain read hands it over
+}
+
+std::vector<keyboard::MouseReport> reports;
+void record(const keyboard::MouseReport& r) { reports.push_back(r); }
+
+TEST_F(KeyboardTest, MouseReportsGoToTheirHandler) {
+  reports.clear();
+  keyboard::deliverMouseReport({1, 1, 1, false});  // no handler: dropped
+  keyboard::setMouseReportHandler(record);
+  keyboard::deliverMouseReport({5, 6, 2, true});
+  keyboard::setMouseReportHandler(nullptr);
+  keyboard::deliverMouseReport({7, 8, 0, false});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], (keyboard::MouseReport{5, 6, 2, true}));
+}
+
+}  // namespace
