@@ -2,3 +2,5 @@
 #pragma once
 
 #include "runtime/strings/rt_string.h"
+#include "runtime/strings/substrings.h"
+#include "runtime/strings/case_and_integers.h"

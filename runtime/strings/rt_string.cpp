@@ -46,7 +46,7 @@ void construct(RtString& s, const char* text, std::size_t length) {
   s.capacity = capacityFor(length);
 }
 
-const char* textOf(const RtString& s) { return s.text != nullptr ? s.text : ""; }
+const char* bufferText(const RtString& s) { return s.text != nullptr ? s.text : ""; }
 
 int16_t orderOf(const char* left, const char* right, bool foldCase) {
   auto fold = [foldCase](unsigned char c) -> int {
@@ -62,7 +62,7 @@ int16_t orderOf(const char* left, const char* right, bool foldCase) {
 // Both concatenations: left into the scratch buffer, then as much of right
 // as keeps the join at 256 characters.
 RtString join(const RtString& left, const char* right) {
-  const char* l = textOf(left);
+  const char* l = bufferText(left);
   std::size_t leftLength = std::strlen(l);
   if (leftLength > joinLimit) leftLength = joinLimit;
   std::memcpy(state.scratch, l, leftLength);
@@ -83,7 +83,7 @@ RtString::RtString(const char* terminated) {
 }
 
 RtString::RtString(const RtString& source) {
-  const char* t = textOf(source);
+  const char* t = bufferText(source);
   construct(*this, t, std::strlen(t));
 }
 
@@ -93,7 +93,7 @@ RtString::RtString(RtString&& source) noexcept : text(source.text), capacity(sou
 }
 
 RtString& RtString::operator=(const RtString& source) {
-  if (this != &source) assignText(*this, textOf(source));
+  if (this != &source) assignText(*this, bufferText(source));
   return *this;
 }
 
@@ -115,7 +115,7 @@ void release(RtString& s) {
   s.text = nullptr;
 }
 
-const char* cStr(const RtString& s) { return textOf(s); }
+const char* cStr(const RtString& s) { return bufferText(s); }
 
 void assignText(RtString& target, const char* text) {
   const char* source = text != nullptr ? text : "";
@@ -130,7 +130,7 @@ void assignText(RtString& target, const char* text) {
 }
 
 void assign(RtString& target, RtString value) {
-  assignText(target, textOf(value));
+  assignText(target, bufferText(value));
   release(value);
 }
 
@@ -139,47 +139,47 @@ RtString concatText(const RtString& left, const char* right) {
 }
 
 RtString concat(const RtString& left, RtString right) {
-  RtString result = join(left, textOf(right));
+  RtString result = join(left, bufferText(right));
   release(right);
   return result;
 }
 
 int16_t equalsText(const RtString& left, const char* right) {
-  return orderOf(textOf(left), right != nullptr ? right : "", false) == 0 ? 1 : 0;
+  return orderOf(bufferText(left), right != nullptr ? right : "", false) == 0 ? 1 : 0;
 }
 
 int16_t equals(const RtString& left, RtString right) {
-  const int16_t result = equalsText(left, textOf(right));
+  const int16_t result = equalsText(left, bufferText(right));
   release(right);
   return result;
 }
 
 int16_t compareText(const RtString& left, const char* right) {
-  return orderOf(textOf(left), right != nullptr ? right : "", false);
+  return orderOf(bufferText(left), right != nullptr ? right : "", false);
 }
 
 int16_t compare(const RtString& left, RtString right) {
-  const int16_t result = compareText(left, textOf(right));
+  const int16_t result = compareText(left, bufferText(right));
   release(right);
   return result;
 }
 
 int16_t equalsTextNoCase(const RtString& left, const char* right) {
-  return orderOf(textOf(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
+  return orderOf(bufferText(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
 }
 
 int16_t equalsNoCase(const RtString& left, RtString right) {
-  const int16_t result = equalsTextNoCase(left, textOf(right));
+  const int16_t result = equalsTextNoCase(left, bufferText(right));
   release(right);
   return result;
 }
 
 int16_t compareTextNoCase(const RtString& left, const char* right) {
-  return orderOf(textOf(left), right != nullptr ? right : "", true);
+  return orderOf(bufferText(left), right != nullptr ? right : "", true);
 }
 
 int16_t compareNoCase(const RtString& left, RtString right) {
-  const int16_t result = compareTextNoCase(left, textOf(right));
+  const int16_t result = compareTextNoCase(left, bufferText(right));
   release(right);
   return result;
 }
@@ -188,7 +188,7 @@ int16_t compareNoCase(const RtString& left, RtString right) {
 // slice reaching past the end stops at the end. A call outside the stated
 // requirements gives the empty text rather than touching memory it must not.
 const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
-  const char* t = textOf(s);
+  const char* t = bufferText(s);
   const std::size_t length = std::strlen(t);
   if (first < 0 || static_cast<std::size_t>(first) > length || last < first - 1) {
     state.scratch[0] = '\0';
@@ -204,13 +204,13 @@ const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
 }
 
 RtString charAt(const RtString& s, int16_t position) {
-  const char* t = textOf(s);
+  const char* t = bufferText(s);
   if (position < 0 || static_cast<std::size_t>(position) >= std::strlen(t)) return RtString();
   const char one[2] = {t[position], '\0'};
   return RtString(one);
 }
 
-std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << textOf(s); }
+std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << bufferText(s); }
 
 std::size_t liveStringBuffers() { return state.liveBuffers; }
 std::size_t stringAllocations() { return state.allocations; }

@@ -1,0 +1,240 @@
+// Number scanning for typed input: the whole-number and the real scanner,
+// and their narrow forms. Both walk the text one character at a time from
+// the left and stop at the first fault, so the code names the exact column
+// the error report points at. The real scanner forms every step in extended
+// precision (long double, a 64-bit significand) and rounds it to double when
+// it stores it; the power of ten comes from the platform's numeric library.
+//
+// Characters are read straight from the text: position i is the character
+// that a one-character slice from i to i would give, and a digit is one of
+// the bytes '0' to '9' (every other byte, 128-255 included, is not).
+#include "runtime/console/number_scanning.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/fpu.h"
+#include "platform/numeric.h"
+
+namespace rt {
+namespace {
+
+// Positions are 16-bit: a text longer than this (only a program can build
+// one) is scanned up to here, so every position's code fits and none can be
+// mistaken for nothing typed.
+constexpr int longestScanned = 32766;
+
+// The stored double nearest to 0.1, by which the fraction is scaled.
+constexpr double tenth = 0.1;
+
+struct Line {
+  const char* text;
+  int length;
+  bool space(int p) const { return text[p] == ' '; }
+  bool exponentLetter(int p) const { return text[p] == 'E' || text[p] == 'e'; }
+  // The digit's value, or -1 for any other character.
+  int digit(int p) const {
+    const unsigned char c = static_cast<unsigned char>(text[p]);
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+  }
+};
+
+Line lineOf(const RtString& s) {
+  const char* t = cStr(s);
+  const std::size_t length = std::strlen(t);
+  return Line{t, length > longestScanned ? longestScanned : static_cast<int>(length)};
+}
+
+int16_t invalidAt(int p) { return static_cast<int16_t>(p + 1); }
+int16_t missingAt(int p) { return static_cast<int16_t>(-(p + 1)); }
+
+// The opening both scanners share: nothing typed, the first non-space, one
+// sign, and a sign that ends the text. False when the scan is over, with
+// its code set. out: start (the position after the sign), sign, code.
+bool openScan(const Line& line, int& start, int& sign, int16_t& code) {
+  if (line.length == 0) {
+    code = nothingTyped;
+    return false;
+  }
+  int i = 0;
+  while (i < line.length && line.space(i)) ++i;
+  if (i == line.length) {
+    code = nothingTyped;
+    return false;
+  }
+  sign = 1;
+  if (line.text[i] == '+') {
+    ++i;
+  } else if (line.text[i] == '-') {
+    sign = -1;
+    ++i;
+  }
+  start = i;
+  if (i == line.length) {
+    code = missingAt(i);
+    return false;
+  }
+  return true;
+}
+
+// value x 10^power, rounded to double. A zero against an infinite power of
+// ten, or an overflowed value against a vanishing one, gives a zero of the
+// value's sign rather than a NaN.
+double scaled(double value, int16_t power) {
+  const long double product =
+      static_cast<long double>(value) * platform::numeric::powerOfTen(power);
+  const double stored = static_cast<double>(product);
+  return std::isnan(stored) ? std::copysign(0.0, value) : stored;
+}
+
+// The exponent from its letter at e to the end of the text. out: value, code.
+void scanExponent(const Line& line, int e, bool digitSeen, double& value, int16_t& code) {
+  if (!digitSeen) {
+    code = invalidAt(e);
+    return;
+  }
+  const int s = e + 1;
+  if (s >= line.length) {
+    code = missingAt(s);
+    return;
+  }
+  int m = s;
+  while (m < line.length && line.space(m)) ++m;
+  if (m == line.length) {
+    code = missingAt(s);
+    return;
+  }
+  int16_t exponentSign = 1;
+  if (line.text[m] == '+') {
+    ++m;
+  } else if (line.text[m] == '-') {
+    exponentSign = -1;
+    ++m;
+  }
+  if (m >= line.length) {
+    code = missingAt(m);
+    return;
+  }
+  uint16_t exponent = 0;  // wraps modulo 2^16
+  bool exponentSeen = false;
+  for (int n = m; n < line.length; ++n) {
+    if (line.space(n)) continue;
+    const int d = line.digit(n);
+    if (d < 0) {
+      code = invalidAt(n);
+      return;
+    }
+    exponent = static_cast<uint16_t>(exponent * 10u + static_cast<unsigned>(d));
+    exponentSeen = true;
+  }
+  const uint16_t power = exponentSign < 0 ? static_cast<uint16_t>(0u - exponent) : exponent;
+  value = scaled(value, static_cast<int16_t>(power));
+  code = exponentSeen ? 0 : missingAt(m);
+}
+
+// The fraction after the point at j. out: value, code.
+void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& value,
+                  int16_t& code) {
+  double scale = sign * tenth;
+  for (int k = j + 1; k < line.length; ++k) {
+    if (line.space(k)) continue;
+    if (line.exponentLetter(k)) {
+      scanExponent(line, k, digitSeen, value, code);
+      return;
+    }
+    const int d = line.digit(k);
+    if (d < 0) {
+      code = invalidAt(k);
+      return;
+    }
+    value = static_cast<double>(static_cast<long double>(value) +
+                                static_cast<long double>(d) * scale);
+    scale = static_cast<double>(static_cast<long double>(scale) * tenth);
+    digitSeen = true;
+  }
+  code = digitSeen ? 0 : missingAt(j + 1);
+}
+
+void scanRealHeld(const RtString& text, double& value, int16_t& code) {
+  value = 0.0;
+  const Line line = lineOf(text);
+  int i = 0;
+  int sign = 1;
+  if (!openScan(line, i, sign, code)) return;
+  bool digitSeen = false;
+  int j = i;
+  for (; j < line.length; ++j) {
+    if (line.space(j)) continue;
+    if (line.text[j] == '.') break;
+    if (line.exponentLetter(j)) {
+      value = sign * value;
+      scanExponent(line, j, digitSeen, value, code);
+      return;
+    }
+    const int d = line.digit(j);
+    if (d < 0) {
+      code = invalidAt(j);
+      return;
+    }
+    value = static_cast<double>(static_cast<long double>(d) +
+                                static_cast<long double>(value) * 10.0L);
+    digitSeen = true;
+  }
+  if (j == line.length && !digitSeen) {
+    code = missingAt(i);
+    return;
+  }
+  // The point at j, or as if one stood just past the end.
+  value = sign * value;
+  if (j >= line.length - 1) {
+    code = digitSeen ? 0 : missingAt(j + 1);
+    return;
+  }
+  scanFraction(line, j, sign, digitSeen, value, code);
+}
+
+}  // namespace
+
+void scanInteger(const RtString& text, int32_t& value, int16_t& code) {
+  value = 0;
+  const Line line = lineOf(text);
+  int i = 0;
+  int sign = 1;
+  if (!openScan(line, i, sign, code)) return;
+  uint32_t accumulated = 0;  // wraps modulo 2^32
+  bool digitSeen = false;
+  for (int j = i; j < line.length; ++j) {
+    if (line.space(j)) continue;
+    const int d = line.digit(j);
+    if (d < 0) {
+      value = static_cast<int32_t>(accumulated);
+      code = invalidAt(j);
+      return;
+    }
+    accumulated = accumulated * 10u + static_cast<uint32_t>(d);
+    digitSeen = true;
+  }
+  if (sign < 0) accumulated = 0u - accumulated;
+  value = static_cast<int32_t>(accumulated);
+  code = digitSeen ? 0 : missingAt(i);
+}
+
+void scanReal(const RtString& text, double& value, int16_t& code) {
+  platform::fpu::TrapHold hold;
+  scanRealHeld(text, value, code);
+}
+
+void scanShort(const RtString& text, int16_t& value, int16_t& code) {
+  int32_t wide = 0;
+  scanInteger(text, wide, code);
+  value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(wide)));
+}
+
+void scanSingle(const RtString& text, float& value, int16_t& code) {
+  platform::fpu::TrapHold hold;
+  double wide = 0.0;
+  scanRealHeld(text, wide, code);
+  value = static_cast<float>(wide);
+}
+
+}  // namespace rt

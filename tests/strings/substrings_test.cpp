@@ -1,0 +1,152 @@
+// Substrings and character tests: positions in and out of the text, the
+// slice limit, codes by their low byte, the search, the first-character
+// tests, and the release of every by-value argument.
+#include "runtime/strings/substrings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/string_buffers.h"
+
+namespace {
+
+using rt::RtString;
+
+std::string text(const RtString& s) { return rt::cStr(s); }
+
+std::string letters(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+  return s;
+}
+
+struct FromCase {
+  const char* text;
+  int16_t position;
+  const char* expected;
+};
+
+TEST(StrFrom, TailFromAPosition) {
+  for (const FromCase& c : {FromCase{"hello", 0, "hello"}, {"hello", 2, "llo"}, {"hello", 4, "o"},
+                            {"hello", 5, ""}, {"hello", -1, ""}, {"hello", INT16_MIN, ""},
+                            {"hello", INT16_MAX, ""}, {"", 0, ""}}) {
+    EXPECT_EQ(text(rt::strFrom(RtString(c.text), c.position)), c.expected)
+        << c.text << " from " << c.position;
+  }
+}
+
+struct MidCase {
+  const char* text;
+  int16_t first, last;
+  const char* expected;
+};
+
+TEST(StrMid, InclusiveRangeAndEmptyOutsideTheText) {
+  for (const MidCase& c : {MidCase{"hello", 1, 3, "ell"}, {"hello", 0, 0, "h"}, {"hello", 4, 4, "o"},
+                           {"hello", 3, 99, "lo"}, {"hello", 2, 1, ""}, {"hello", -1, 2, ""},
+                           {"hello", 5, 9, ""}, {"", 0, 0, ""}, {"hello", 0, INT16_MAX, "hello"},
+                           {"hello", INT16_MIN, INT16_MAX, ""}, {"hello", INT16_MAX, INT16_MIN, ""}}) {
+    EXPECT_EQ(text(rt::strMid(RtString(c.text), c.first, c.last)), c.expected)
+        << c.text << " from " << c.first << " to " << c.last;
+  }
+}
+
+TEST(StrMid, SlicesHoldAtMost257Characters) {
+  const std::string long300 = letters(300);
+  EXPECT_EQ(text(rt::strFrom(RtString(long300.c_str()), 0)), long300.substr(0, 257));
+  EXPECT_EQ(text(rt::strFrom(RtString(long300.c_str()), 40)), long300.substr(40, 257));
+  EXPECT_EQ(text(rt::strMid(RtString(long300.c_str()), 0, 299)), long300.substr(0, 257));
+  EXPECT_EQ(text(rt::strMid(RtString(long300.c_str()), 10, 266)), long300.substr(10, 257));
+  EXPECT_EQ(text(rt::strMid(RtString(long300.c_str()), 10, 265)), long300.substr(10, 256));
+}
+
+TEST(StrLen, CountsCharactersBeforeTheTerminator) {
+  EXPECT_EQ(rt::strLen(RtString("")), 0);
+  EXPECT_EQ(rt::strLen(RtString("abc")), 3);
+  EXPECT_EQ(rt::strLength(RtString("abc")), 3);
+  // capacity is not the length
+  RtString shrunk("a much longer text");
+  rt::assignText(shrunk, "ab");
+  EXPECT_EQ(rt::strLen(shrunk), 2);
+}
+
+TEST(StrChr, OnlyTheLowByteCounts) {
+  EXPECT_EQ(text(rt::strChr(65)), "A");
+  EXPECT_EQ(text(rt::strChr(321)), "A");
+  EXPECT_EQ(text(rt::strChr(-1)), "\xFF");
+  EXPECT_EQ(text(rt::strChr(-56)), "\xC8");
+  for (int16_t empty : {0, 256, -256, INT16_MIN}) EXPECT_EQ(text(rt::strChr(empty)), "") << empty;
+}
+
+TEST(StrAsc, FirstCharacterAsASignedByte) {
+  EXPECT_EQ(rt::strAsc(RtString("")), 0);
+  EXPECT_EQ(rt::strAsc(RtString("Abc")), 65);
+  EXPECT_EQ(rt::strAsc(RtString("\xC8rest")), -56);
+  EXPECT_EQ(rt::strAsc(RtString("\x80")), -128);
+  EXPECT_EQ(rt::strAsc(RtString("\xFF")), -1);
+  // strChr of strAsc gives back the first character, for every byte
+  for (int byte = 1; byte <= 255; ++byte) {
+    const char one[3] = {static_cast<char>(byte), 'z', '\0'};
+    EXPECT_EQ(text(rt::strChr(rt::strAsc(RtString(one)))), std::string(1, one[0])) << byte;
+  }
+}
+
+struct FindCase {
+  const char* text;
+  const char* sought;
+  const char* expected;
+};
+
+TEST(StrFind, SoughtWhenItOccursElseEmpty) {
+  for (const FindCase& c : {FindCase{"hello world", "wor", "wor"}, {"hello", "World", ""},
+                            {"hello", "", ""}, {"", "", ""}, {"abc", "abcd", ""},
+                            {"abc", "abc", "abc"}, {"abc", "c", "c"}, {"aaab", "aab", "aab"},
+                            {"Hello", "hello", ""}}) {
+    EXPECT_EQ(text(rt::strFind(RtString(c.text), RtString(c.sought))), c.expected)
+        << c.text << " / " << c.sought;
+  }
+}
+
+TEST(CharacterTests, LetterWithItsCaseAndDigit) {
+  struct Case {
+    const char* text;
+    int16_t letter, digit;
+  };
+  for (const Case& c : {Case{"Apple", 1, 0}, {"zoo", -1, 0}, {"A", 1, 0}, {"Z", 1, 0}, {"a", -1, 0},
+                        {"z", -1, 0}, {"_x", 0, 0}, {"[", 0, 0}, {"`", 0, 0}, {"{", 0, 0},
+                        {"@", 0, 0}, {"7", 0, 1}, {"7a", 0, 1}, {"a7", -1, 0}, {" 7", 0, 0},
+                        {"0", 0, 1}, {"9", 0, 1}, {"/", 0, 0}, {":", 0, 0}, {"", 0, 0},
+                        {"\xC1", 0, 0}, {"\xE1", 0, 0}}) {
+    EXPECT_EQ(rt::isLetter(RtString(c.text)), c.letter) << c.text;
+    EXPECT_EQ(rt::isDigit(RtString(c.text)), c.digit) << c.text;
+  }
+}
+
+// Every operation releases its by-value arguments before it returns and
+// leaves the caller's values as they were; only results hold buffers.
+TEST(PassingConvention, ArgumentsAreReleasedOnEveryPath) {
+  RtString hello("hello"), wor("wor"), empty;
+  const std::size_t none = rt::liveStringBuffers();
+  const std::size_t result = none + 1;
+  EXPECT_EQ(BUFFERS_DURING(rt::strFrom(hello, 2)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFrom(hello, -1)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFrom(hello, 9)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strMid(hello, 1, 3)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strMid(hello, 3, 1)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strMid(hello, -1, 3)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strMid(hello, 7, 9)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strLen(hello)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::strLength(hello)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::strAsc(hello)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::isLetter(hello)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::isDigit(hello)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFind(hello, wor)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFind(hello, empty)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFind(empty, hello)), result);
+  EXPECT_EQ(rt::liveStringBuffers(), none);
+  EXPECT_EQ(text(hello), "hello");
+  EXPECT_EQ(text(wor), "wor");
+}
+
+}  // namespace
