@@ -4,3 +4,4 @@
 #include "runtime/strings/rt_string.h"
 #include "runtime/strings/substrings.h"
 #include "runtime/strings/case_and_integers.h"
+#include "runtime/math/math_functions.h"

@@ -14,27 +14,29 @@
 
 #include <cstdint>
 
+#include "platform/math.h"
 #include "runtime/strings/rt_string.h"
 
 namespace rt {
 
 // Angles in radians. The name in brackets is the one in the library's error
-// lines.
-double sine(double x);               // [sin]
-double cosine(double x);             // [cos]
-double tangent(double x);            // [tan]
-double hyperbolicSine(double x);     // [sinh]
-double hyperbolicCosine(double x);   // [cosh]
-double hyperbolicTangent(double x);  // cannot fail
-double arcSine(double x);            // [asin]
-double arcCosine(double x);          // [acos]
-double arcTangent(double x);         // cannot fail
-double arcTangent2(double y, double x);  // [atan2] y first: the quadrant of (x, y)
-double naturalLog(double x);         // [log]
-double commonLog(double x);          // [log10]
-double exponential(double x);        // [exp]
-double squareRoot(double x);         // [sqrt]
-double power(double x, double y);    // [pow] x to the power y
+// lines. Inline, so that the ordinary case costs what the C library costs.
+inline double sine(double x) { return platform::math::sin(x); }                 // [sin]
+inline double cosine(double x) { return platform::math::cos(x); }               // [cos]
+inline double tangent(double x) { return platform::math::tan(x); }              // [tan]
+inline double hyperbolicSine(double x) { return platform::math::sinh(x); }      // [sinh]
+inline double hyperbolicCosine(double x) { return platform::math::cosh(x); }    // [cosh]
+inline double hyperbolicTangent(double x) { return platform::math::tanh(x); }   // cannot fail
+inline double arcSine(double x) { return platform::math::asin(x); }             // [asin]
+inline double arcCosine(double x) { return platform::math::acos(x); }           // [acos]
+inline double arcTangent(double x) { return platform::math::atan(x); }          // cannot fail
+// y first: the angle of the point (x, y), in the quadrant of their signs.
+inline double arcTangent2(double y, double x) { return platform::math::atan2(y, x); }  // [atan2]
+inline double naturalLog(double x) { return platform::math::log(x); }           // [log]
+inline double commonLog(double x) { return platform::math::log10(x); }          // [log10]
+inline double exponential(double x) { return platform::math::exp(x); }          // [exp]
+inline double squareRoot(double x) { return platform::math::sqrt(x); }          // [sqrt]
+inline double power(double x, double y) { return platform::math::pow(x, y); }   // [pow] x to the y
 
 // a remainder b. With b > 0 the result lies in 0..b-1 (modulo(-7, 3) = 2);
 // with b < 0 it is the remainder of truncating division (modulo(7, -3) = 1,
