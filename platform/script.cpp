@@ -1,4 +1,5 @@
-// The script keyboard backend over the virtual clock.
+// The script keyboard and mouse backends over the virtual clock. Keys and
+// mouse events share one time-ordered list, so either wakes a blocking wait.
 #include "platform/script.h"
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -18,6 +21,8 @@ namespace {
 struct Event {
   int64_t timeMs;
   std::string keys;  // bytes to push, an extended key as 0 and its scan code
+  bool isMouse = false;
+  int x = 0, y = 0, buttons = 0;
 };
 
 class ScriptKeyboard final : public keyboard::Backend {
@@ -25,8 +30,7 @@ class ScriptKeyboard final : public keyboard::Backend {
   std::vector<Event> events;  // kept in time order
 
   void pump(int timeoutMs) override {
-    deliverDue();
-    if (!keyboard::queueEmpty() || timeoutMs == 0) return;
+    if (deliverDue() || timeoutMs == 0) return;
     if (events.empty()) {
       if (timeoutMs < 0) process::inputEnded();
       clock::sleepMs(timeoutMs);
@@ -42,26 +46,45 @@ class ScriptKeyboard final : public keyboard::Backend {
     deliverDue();
   }
 
- private:
-  void deliverDue() {
+  // Hands over every event that is due; true when there was one.
+  bool deliverDue() {
     const int64_t now = clock::nowMs();
+    bool any = false;
     while (!events.empty() && events.front().timeMs <= now) {
-      for (char c : events.front().keys) keyboard::push(static_cast<uint8_t>(c));
+      const Event& e = events.front();
+      if (e.isMouse) {
+        mouse::report(e.x, e.y, e.buttons);
+      } else {
+        for (char c : e.keys) keyboard::push(static_cast<uint8_t>(c));
+      }
       events.erase(events.begin());
+      any = true;
     }
+    return any;
   }
 };
 ScriptKeyboard scriptKeyboard;
 
-void add(int64_t timeMs, std::string keys) {
-  auto at = std::upper_bound(scriptKeyboard.events.begin(), scriptKeyboard.events.end(), timeMs,
+class ScriptMouse final : public mouse::Backend {
+ public:
+  bool installed() override { return true; }
+  void update() override { scriptKeyboard.deliverDue(); }
+};
+ScriptMouse scriptMouse;
+
+void add(Event event) {
+  auto at = std::upper_bound(scriptKeyboard.events.begin(), scriptKeyboard.events.end(), event.timeMs,
                              [](int64_t t, const Event& e) { return t < e.timeMs; });
-  scriptKeyboard.events.insert(at, Event{timeMs, std::move(keys)});
+  scriptKeyboard.events.insert(at, std::move(event));
 }
+
+void add(int64_t timeMs, std::string keys) { add(Event{timeMs, std::move(keys)}); }
 
 }  // namespace
 
 void start() {
+  graphics::reset();
+  mouse::resetState();
   screen::reset();
   display::setBackend(nullptr);
   keyboard::reset();
@@ -80,6 +103,17 @@ void keysAt(int64_t timeMs, std::string_view bytes) {
 
 void extendedKeyAt(int64_t timeMs, uint8_t scanCode) {
   add(timeMs, std::string{'\0', static_cast<char>(scanCode)});
+}
+
+void useMouse() { mouse::setBackend(&scriptMouse); }
+
+void mouseAt(int64_t timeMs, int x, int y, int buttons) {
+  Event e{timeMs, {}};
+  e.isMouse = true;
+  e.x = x;
+  e.y = y;
+  e.buttons = buttons;
+  add(std::move(e));
 }
 
 std::size_t pending() { return scriptKeyboard.events.size(); }

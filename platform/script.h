@@ -18,6 +18,13 @@ void keysAt(int64_t timeMs, std::string_view bytes);
 // An extended key (0 and its scan code) typed at a virtual time.
 void extendedKeyAt(int64_t timeMs, uint8_t scanCode);
 
+// A mouse driver is installed (it is not after start()): the script's mouse,
+// at the centre of the screen with no button held until events move it.
+void useMouse();
+// The mouse is at x, y (driver units) with these buttons from a virtual
+// time on. Like keys, mouse events wake a program that waits for input.
+void mouseAt(int64_t timeMs, int x, int y, int buttons);
+
 // Scripted events not yet delivered.
 std::size_t pending();
 

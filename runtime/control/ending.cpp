@@ -1,0 +1,100 @@
+// Start-up and the four endings, over the mouse layer, graphics mode and the
+// console services. The waits here never spin: between looks at the mouse
+// buttons or the keyboard the program blocks until input may have arrived.
+#include "runtime/control/ending.h"
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "runtime/control/graphics_mode.h"
+#include "runtime/control/helpers.h"
+#include "runtime/control/mouse.h"
+
+namespace rt {
+namespace {
+
+struct EndingState {
+  int16_t mouseInUse = 0;
+};
+EndingState state;
+
+constexpr int16_t promptToneHz = 1000;
+constexpr int16_t promptToneMs = 250;
+
+// The prompt's box in graphics mode: a black bar with a white outline that
+// holds the sixteen characters written from column 33 of row 25.
+constexpr int boxLeft = 248, boxTop = 382, boxRight = 390, boxBottom = 400;
+constexpr int solidFill = 1;
+
+void waitForMouseRelease() {
+  int16_t x = 0, y = 0, buttons = 0;
+  mouseRead(x, y, buttons);
+  while (buttons != 0) {
+    platform::mouse::waitForMouse();
+    mouseRead(x, y, buttons);
+  }
+}
+
+}  // namespace
+
+int16_t mouseInUse() { return state.mouseInUse; }
+
+void startProgram() {
+  state.mouseInUse = mouseDetect();
+  flushKeyboard();
+}
+
+void flushKeyboard() {
+  while (platform::keyboard::keyWaiting()) platform::keyboard::readKey();
+}
+
+void releaseDevices(int16_t code) {
+  toneOff();
+  if (code >= 0 && state.mouseInUse != 0) {
+    mouseEnsureHidden();
+    waitForMouseRelease();
+  }
+  flushKeyboard();
+}
+
+int16_t pressAnyKey() {
+  platform::screen::write("Press any key...");
+  toneOn(promptToneHz);
+  pause(promptToneMs);
+  toneOff();
+  while (!platform::keyboard::keyWaiting()) platform::keyboard::waitForInput(-1);
+  return platform::keyboard::readKey();
+}
+
+void endWithPrompt(int16_t code) {
+  releaseDevices(code);
+  if (isGraphicsActive() != 0) {
+    platform::graphics::setColour(15);
+    platform::graphics::setFillStyle(solidFill, 0);
+    platform::graphics::bar3d(boxLeft, boxTop, boxRight, boxBottom, 0, false);
+    setCursorPosition(33, 25);
+    pressAnyKey();
+    closeGraphics();
+    platform::screen::clear();
+  } else {
+    platform::screen::endLine();
+    pressAnyKey();
+  }
+  platform::process::exit(code);
+}
+
+void endProgram() { endWithPrompt(0); }
+
+void quitWithCode(int16_t code) {
+  releaseDevices(code);
+  if (isGraphicsActive() != 0) closeGraphics();
+  platform::process::exit(code);
+}
+
+void quitProgram() { quitWithCode(0); }
+
+void resetEndingState() { state = EndingState{}; }
+
+}  // namespace rt

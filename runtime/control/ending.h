@@ -1,0 +1,27 @@
+// Start-up and ending. startProgram finds out once whether a mouse is there
+// and empties the keyboard. Every way out of a program goes through one of
+// four endings: with the "Press any key..." prompt (endProgram,
+// endWithPrompt) or without it (quitProgram, quitWithCode). Each first
+// releases the devices: the tone stopped, the mouse cursor hidden and its
+// buttons released, the keyboard emptied. The operating system keeps the
+// low 8 bits of the exit code, so -1 arrives as 255.
+#pragma once
+
+#include <cstdint>
+
+namespace rt {
+
+void startProgram();
+[[noreturn]] void endProgram();                  // endWithPrompt(0)
+[[noreturn]] void endWithPrompt(int16_t code);
+[[noreturn]] void quitProgram();                 // quitWithCode(0)
+[[noreturn]] void quitWithCode(int16_t code);
+void releaseDevices(int16_t code);
+void flushKeyboard();
+int16_t pressAnyKey();   // "Press any key...", a beep, then one key read
+
+int16_t mouseInUse();    // what mouseDetect answered at start-up
+
+void resetEndingState();
+
+}  // namespace rt

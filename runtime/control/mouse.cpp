@@ -1,0 +1,114 @@
+// The mouse flags and the requests made on the platform's mouse driver.
+// Each request is one set of four words (AX holds the function number).
+#include "runtime/control/mouse.h"
+
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "runtime/control/ending.h"
+
+namespace rt {
+namespace {
+
+struct MouseState {
+  int16_t mousePresent = 0;
+  int16_t mouseCursorHidden = 0;
+};
+MouseState state;
+
+platform::mouse::Registers request(int16_t function, int16_t bx = 0, int16_t cx = 0, int16_t dx = 0) {
+  platform::mouse::Registers regs{function, bx, cx, dx};
+  platform::mouse::request(regs);
+  return regs;
+}
+
+}  // namespace
+
+int16_t mousePresent() { return state.mousePresent; }
+int16_t mouseCursorHidden() { return state.mouseCursorHidden; }
+
+int16_t mouseDetect() {
+  state.mouseCursorHidden = 1;
+  const platform::mouse::Registers answer = request(0);
+  state.mousePresent = answer.ax == -1 ? 1 : 0;
+  return state.mousePresent;
+}
+
+void mouseShowCursor() {
+  if (state.mousePresent != 1) return;
+  state.mouseCursorHidden = 0;
+  request(1);
+}
+
+void mouseHideCursor() {
+  if (state.mousePresent != 1) return;
+  state.mouseCursorHidden = 1;
+  request(2);
+}
+
+void mouseEnsureHidden() {
+  if (state.mousePresent == 1 && state.mouseCursorHidden == 0) mouseHideCursor();
+}
+
+void mouseRead(int16_t& x, int16_t& y, int16_t& buttons) {
+  if (state.mousePresent != 1) {
+    x = y = buttons = 0;
+    return;
+  }
+  const platform::mouse::Registers answer = request(3);
+  x = answer.cx;
+  y = answer.dx;
+  buttons = answer.bx;
+}
+
+void mouseSetPosition(const int16_t& x, const int16_t& y, const int16_t& extra) {
+  if (state.mousePresent == 1) request(4, extra, x, y);
+}
+
+void mouseMoveTo(const int16_t& x, const int16_t& y) {
+  const int16_t extra = 0;
+  mouseSetPosition(x, y, extra);
+}
+
+void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c) {
+  switch (function) {
+    case 0: {
+      const platform::mouse::Registers answer = request(0);
+      a = answer.ax;
+      c = answer.bx;
+      break;
+    }
+    case 1:
+    case 2:
+      request(function);
+      break;
+    case 3: {
+      const platform::mouse::Registers answer = request(3);
+      a = answer.cx;
+      b = answer.dx;
+      c = answer.bx;
+      break;
+    }
+    case 4:
+    case 26:
+      request(function, a, b, c);
+      break;
+    case 11: {
+      const platform::mouse::Registers answer = request(11);
+      a = answer.cx;
+      b = answer.dx;
+      break;
+    }
+    default:
+      break;  // not a function of the driver: no request
+  }
+}
+
+void mouseError() {
+  platform::screen::write("Mouse error");
+  platform::screen::endLine();
+  endProgram();
+}
+
+void resetMouseState() { state = MouseState{}; }
+
+}  // namespace rt

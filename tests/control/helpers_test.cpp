@@ -1,0 +1,103 @@
+// Cursor, tone and delay helpers on the scripted platform.
+#include "runtime/control/helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/speaker.h"
+#include "runtime/control/graphics_mode.h"
+
+namespace {
+
+using platform::speaker::ToneEvent;
+
+class HelpersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::script::start();
+    rt::resetGraphicsModeState();
+  }
+};
+
+TEST_F(HelpersTest, MovingOneCoordinateKeepsTheOther) {
+  rt::setCursorPosition(3, 7);
+  rt::setCursorColumn(10);
+  EXPECT_EQ(rt::cursorColumn(), 10);
+  EXPECT_EQ(rt::cursorRow(), 7);
+  rt::setCursorRow(20);
+  EXPECT_EQ(rt::cursorColumn(), 10);
+  EXPECT_EQ(rt::cursorRow(), 20);
+}
+
+TEST_F(HelpersTest, PositionsOutsideTheScreenLeaveTheCursor) {
+  rt::setCursorPosition(10, 20);
+  for (int16_t column : {0, 81, -1, 32767}) rt::setCursorColumn(column);
+  for (int16_t row : {0, 26, -32768}) rt::setCursorRow(row);
+  rt::setCursorPosition(0, 0);
+  EXPECT_EQ(rt::cursorColumn(), 10);
+  EXPECT_EQ(rt::cursorRow(), 20);
+}
+
+TEST_F(HelpersTest, ToneOnBelowOneStopsTheTone) {
+  rt::toneOn(440);
+  rt::pause(10);
+  rt::toneOn(0);
+  rt::toneOn(880);
+  rt::toneOn(-5);
+  rt::toneOff();  // already silent: no change recorded
+  EXPECT_EQ(platform::speaker::trace(),
+            (std::vector<ToneEvent>{{0, 440}, {10, 0}, {10, 880}, {10, 0}}));
+  EXPECT_FALSE(platform::speaker::sounding());
+}
+
+TEST_F(HelpersTest, PauseWaitsOnlyForPositiveCounts) {
+  for (int16_t ms : {0, -1, -32768}) rt::pause(ms);
+  EXPECT_EQ(platform::clock::nowMs(), 0);
+  rt::pause(50);
+  EXPECT_EQ(platform::clock::nowMs(), 50);
+  rt::pause(32767);
+  EXPECT_EQ(platform::clock::nowMs(), 50 + 32767);
+}
+
+TEST_F(HelpersTest, ClearScreenClearsTheTextScreenInTextMode) {
+  platform::screen::write("hello");
+  rt::setCursorPosition(5, 5);
+  rt::clearScreen();
+  EXPECT_EQ(platform::screen::rowText(1), "");
+  EXPECT_EQ(rt::cursorColumn(), 1);
+  EXPECT_EQ(rt::cursorRow(), 1);
+}
+
+TEST_F(HelpersTest, ClearScreenInGraphicsModeClearsOnlyTheGraphics) {
+  rt::enterGraphics();
+  platform::screen::write("kept");
+  platform::graphics::setFillStyle(1, 4);
+  platform::graphics::bar3d(10, 10, 20, 20, 0, false);
+  ASSERT_EQ(platform::graphics::pixel(15, 15), 4);
+  rt::clearScreen();
+  EXPECT_EQ(platform::graphics::pixel(15, 15), 0);
+  EXPECT_EQ(platform::screen::rowText(1), "kept");
+  EXPECT_EQ(rt::cursorColumn(), 5);
+}
+
+TEST_F(HelpersTest, PromptToContinueTakesOneKeyAndLeavesAnEmptyLine) {
+  platform::screen::write("above");
+  platform::screen::endLine();
+  platform::script::extendedKeyAt(100, 59);  // F1: two codes, one key
+  platform::script::keysAt(200, "x");
+  rt::promptToContinue();
+  EXPECT_EQ(platform::screen::rowText(1), "above");
+  EXPECT_EQ(platform::screen::rowText(2), "Press any key to continue . . .");
+  EXPECT_EQ(platform::screen::rowText(3), "");
+  EXPECT_EQ(rt::cursorColumn(), 1);
+  EXPECT_EQ(rt::cursorRow(), 4);
+  EXPECT_EQ(platform::clock::nowMs(), 100);
+  EXPECT_EQ(platform::script::pending(), 1u);  // the x is still to come
+  EXPECT_TRUE(platform::keyboard::queueEmpty());
+}
+
+}  // namespace
