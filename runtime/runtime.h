@@ -17,3 +17,4 @@
 #include "runtime/console/line_editor.h"
 #include "runtime/console/prompted_input.h"
 #include "runtime/files/file_channel.h"
+#include "runtime/math/math_functions.h"
