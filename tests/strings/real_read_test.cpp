@@ -86,6 +86,11 @@ TEST(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
   expectRead("-0.0e99999", -0.0);
   expectRead("1e-5000", 0.0);
   expectRead("0." + std::string(400, '0') + "1", 0.0);
+  // Near the limit the steps run with the traps held and stay finite.
+  expectRead("1e308", 1e308);
+  expectRead("-9e307", -9e307);
+  EXPECT_NEAR(read("1" + std::string(308, '0')) / 1e308, 1.0, 1e-14);  // rounded digit by digit
+  EXPECT_EQ(rt::textToFloat(rt::RtString("3e38")), 3e38f);
   EXPECT_EQ(rt::textToFloat(rt::RtString("1e39")), std::numeric_limits<float>::infinity());
   EXPECT_EQ(rt::textToFloat(rt::RtString("-1e39")), -std::numeric_limits<float>::infinity());
   EXPECT_TRUE(platform::fpu::trapsEnabled());
