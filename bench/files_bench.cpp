@@ -1,6 +1,6 @@
 // The file channel against its peers, in one run: readLine over a 50 MB file
 // of typical lines against std::getline on an std::ifstream of the same
-// file, and writeLine of 1,000,000 short lines against write(2) of the same
+// file (and readLine with one system read per byte, for scale), and writeLine of 1,000,000 short lines against write(2) of the same
 // bytes, once as one write per line and once as the channel's two transfers.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -21,33 +22,40 @@ namespace {
 constexpr int64_t fileBytes = 50 * 1000 * 1000;
 constexpr int lineCount = 1000000;
 
+char scratch[] = "/tmp/tovrin-bench-files-XXXXXX";
+
+void removeScratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+}
+
 std::string scratchDirectory() {
-  static std::string directory = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                          "/tovrin-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
+  static const bool made = [] {
+    if (::mkdtemp(scratch) == nullptr) std::abort();
+    std::atexit(removeScratch);
+    return true;
   }();
-  return directory;
+  return made ? scratch : "";
 }
 
 // Lines of 10 to 90 printable characters, ended by CR LF, like a text file
 // the program would read.
+std::string makeTextFile(const char* leaf, int64_t bytes) {
+  const std::string name = scratchDirectory() + leaf;
+  std::mt19937 random(42);
+  std::string contents;
+  contents.reserve(static_cast<std::size_t>(bytes) + 128);
+  while (static_cast<int64_t>(contents.size()) < bytes) {
+    const int length = 10 + static_cast<int>(random() % 81);
+    for (int i = 0; i < length; ++i) contents += static_cast<char>(' ' + random() % 95);
+    contents += "\r\n";
+  }
+  std::ofstream(name, std::ios::binary).write(contents.data(), contents.size());
+  return name;
+}
+
 const std::string& textFile() {
-  static const std::string path = [] {
-    const std::string name = scratchDirectory() + "/lines.txt";
-    std::mt19937 random(42);
-    std::string contents;
-    contents.reserve(fileBytes + 128);
-    while (static_cast<int64_t>(contents.size()) < fileBytes) {
-      const int length = 10 + static_cast<int>(random() % 81);
-      for (int i = 0; i < length; ++i) contents += static_cast<char>(' ' + random() % 95);
-      contents += "\r\n";
-    }
-    std::ofstream(name, std::ios::binary).write(contents.data(), contents.size());
-    return name;
-  }();
+  static const std::string path = makeTextFile("/lines.txt", fileBytes);
   return path;
 }
 
@@ -71,9 +79,29 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
 
-void BM_GetlineIfstream(benchmark::State& state) {
+// The same reading with one system read per byte, over a tenth of the size.
+void BM_ReadLineByteReads(benchmark::State& state) {
+  constexpr int64_t smallBytes = fileBytes / 10;
+  static const std::string path = makeTextFile("/small.txt", smallBytes);
+  const rt::RtString name(path.c_str());
+  platform::files::setReadAhead(1);
   for (auto _ : state) {
-    std::ifstream in(textFile(), std::ios::binary);
+    rt::openFile(name, 1);
+    rt::RtString line;
+    int16_t ended = 0;
+    do rt::readLine(line, ended);
+    while (ended != 1);
+    rt::closeChannel();
+  }
+  platform::files::setReadAhead(65536);
+  state.SetBytesProcessed(state.iterations() * smallBytes);
+}
+BENCHMARK(BM_ReadLineByteReads)->Unit(benchmark::kMillisecond);
+
+void BM_GetlineIfstream(benchmark::State& state) {
+  const std::string& path = textFile();
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
     std::string line;
     int64_t lines = 0;
     while (std::getline(in, line)) ++lines;

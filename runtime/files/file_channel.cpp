@@ -72,7 +72,6 @@ class ChannelBytes {
   int32_t used_ = 0;
 };
 
-
 // The number of bytes before the first NUL, LF or CR among the first limit
 // bytes of run (limit when there is none). memchr scans far faster than a
 // loop over the bytes, and a line has one LF to find.

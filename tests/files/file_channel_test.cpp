@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "runtime/console/output_routing.h"
@@ -173,6 +172,28 @@ TEST_F(FileChannelTest, NamesOpenAsGiven) {
   EXPECT_EQ(readFile("abs.txt"), "z");
   rt::openChannel(rt::RtString("write caf\x82"));  // code page 437: e acute
   EXPECT_TRUE(tovrin_test::fileExists("caf\xc3\xa9"));
+  // A request of 257 characters names a file of 251.
+  const std::string longName(251, 'n');
+  rt::openChannel(rt::RtString(("write " + longName).c_str()));
+  EXPECT_GT(rt::channelHandle(), 0);
+  EXPECT_TRUE(tovrin_test::fileExists(longName));
+  // A name longer than the system allows is a failed open, quietly.
+  rt::openChannel(rt::RtString(("append " + std::string(300, 'm')).c_str()));
+  EXPECT_EQ(rt::channelHandle(), -1);
+  EXPECT_EQ(screenText(), "");
+}
+
+TEST_F(FileChannelTest, AFileThatIsThereButCannotBeReadGivesMinusOne) {
+  writeFile("locked.txt", "secret\r\n");
+  // Found, then refused by the system (as a file without read permission is).
+  platform::files::failAfter(platform::files::Operation::open, 1, EACCES);
+  rt::openChannel(rt::RtString("read locked.txt"));
+  EXPECT_EQ(rt::channelHandle(), -1);
+  EXPECT_EQ(screenText(), "");
+  int16_t ended = 5;
+  int16_t value = 0;
+  rt::readByte(value, ended);
+  EXPECT_EQ(ended, 0);
 }
 
 TEST_F(FileChannelTest, ReadOfANameNotThereEndsWithMinusOne) {
