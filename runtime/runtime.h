@@ -4,6 +4,7 @@
 #include "runtime/strings/rt_string.h"
 #include "runtime/strings/substrings.h"
 #include "runtime/strings/case_and_integers.h"
+#include "runtime/console/output_routing.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"

@@ -27,6 +27,10 @@ constexpr int longestScanned = 32766;
 // The stored double nearest to 0.1, by which the fraction is scaled.
 constexpr double tenth = 0.1;
 
+// Powers of ten the platform gives from its exact table (and their
+// reciprocals) without the library.
+constexpr int exactPowers = 27;
+
 struct Line {
   const char* text;
   int length;
@@ -77,14 +81,32 @@ bool openScan(const Line& line, int& start, int& sign, int16_t& code) {
   return true;
 }
 
+// Stores an extended-precision step to double as the hardware would, but
+// gives the signed infinity itself where the rounding overflows (from
+// halfway above the largest double on), so no step raises the overflow that
+// a program's traps would end it with.
+double stored(long double x) {
+  constexpr long double overflowsFrom = 0x1.fffffffffffff8p1023L;
+  if (std::fabs(x) >= overflowsFrom) return x > 0 ? HUGE_VAL : -HUGE_VAL;
+  return static_cast<double>(x);
+}
+
 // value x 10^power, rounded to double. A zero against an infinite power of
 // ten, or an overflowed value against a vanishing one, gives a zero of the
-// value's sign rather than a NaN.
+// value's sign rather than a NaN. The power of ten beyond its exact table
+// comes from the library, so the traps are held while it is taken.
 double scaled(double value, int16_t power) {
-  const long double product =
-      static_cast<long double>(value) * platform::numeric::powerOfTen(power);
-  const double stored = static_cast<double>(product);
-  return std::isnan(stored) ? std::copysign(0.0, value) : stored;
+  long double factor = 0;
+  if (power >= -exactPowers && power <= exactPowers) {
+    factor = platform::numeric::powerOfTen(power);
+  } else {
+    platform::fpu::TrapHold hold;
+    factor = platform::numeric::powerOfTen(power);
+  }
+  if ((value == 0 && std::isinf(factor)) || (std::isinf(value) && factor == 0)) {
+    return std::copysign(0.0, value);
+  }
+  return stored(static_cast<long double>(value) * factor);
 }
 
 // The exponent from its letter at e to the end of the text. out: value, code.
@@ -147,15 +169,14 @@ void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& val
       code = invalidAt(k);
       return;
     }
-    value = static_cast<double>(static_cast<long double>(value) +
-                                static_cast<long double>(d) * scale);
-    scale = static_cast<double>(static_cast<long double>(scale) * tenth);
+    value = stored(static_cast<long double>(value) + static_cast<long double>(d) * scale);
+    scale = stored(static_cast<long double>(scale) * tenth);
     digitSeen = true;
   }
   code = digitSeen ? 0 : missingAt(j + 1);
 }
 
-void scanRealHeld(const RtString& text, double& value, int16_t& code) {
+void scanRealSteps(const RtString& text, double& value, int16_t& code) {
   value = 0.0;
   const Line line = lineOf(text);
   int i = 0;
@@ -176,8 +197,7 @@ void scanRealHeld(const RtString& text, double& value, int16_t& code) {
       code = invalidAt(j);
       return;
     }
-    value = static_cast<double>(static_cast<long double>(d) +
-                                static_cast<long double>(value) * 10.0L);
+    value = stored(static_cast<long double>(d) + static_cast<long double>(value) * 10.0L);
     digitSeen = true;
   }
   if (j == line.length && !digitSeen) {
@@ -219,10 +239,7 @@ void scanInteger(const RtString& text, int32_t& value, int16_t& code) {
   code = digitSeen ? 0 : missingAt(i);
 }
 
-void scanReal(const RtString& text, double& value, int16_t& code) {
-  platform::fpu::TrapHold hold;
-  scanRealHeld(text, value, code);
-}
+void scanReal(const RtString& text, double& value, int16_t& code) { scanRealSteps(text, value, code); }
 
 void scanShort(const RtString& text, int16_t& value, int16_t& code) {
   int32_t wide = 0;
@@ -231,10 +248,15 @@ void scanShort(const RtString& text, int16_t& value, int16_t& code) {
 }
 
 void scanSingle(const RtString& text, float& value, int16_t& code) {
-  platform::fpu::TrapHold hold;
   double wide = 0.0;
-  scanRealHeld(text, wide, code);
-  value = static_cast<float>(wide);
+  scanRealSteps(text, wide, code);
+  value = roundedToSingle(wide);
+}
+
+float roundedToSingle(double value) {
+  constexpr double overflowsFrom = 0x1.ffffffp127;  // halfway above the largest single
+  if (std::fabs(value) >= overflowsFrom) return value > 0 ? HUGE_VALF : -HUGE_VALF;
+  return static_cast<float>(value);
 }
 
 }  // namespace rt

@@ -22,12 +22,18 @@ inline constexpr int16_t nothingTyped = INT16_MIN;
 void scanInteger(const RtString& text, int32_t& value, int16_t& code);
 // A real formed step by step in extended precision, each step stored to
 // double. A result beyond the range of a double is the signed infinity with
-// code 0; the floating-point traps are held while the scan works.
+// code 0: the scan never raises the overflow or invalid operation that a
+// program's floating-point traps would end it with, and holds the traps
+// while the platform's library takes a large power of ten.
 void scanReal(const RtString& text, double& value, int16_t& code);
 // scanInteger, keeping the low 16 bits of the value.
 void scanShort(const RtString& text, int16_t& value, int16_t& code);
 // scanReal, rounding the value to single precision (beyond its range: the
 // signed infinity).
 void scanSingle(const RtString& text, float& value, int16_t& code);
+
+// A double rounded to the nearest single, the signed infinity beyond the
+// range of single precision; never traps.
+float roundedToSingle(double value);
 
 }  // namespace rt

@@ -2,33 +2,96 @@
 // scratch buffer. Every buffer is taken from and given back to the two
 // functions below, which count them, so tests can see that a by-value
 // argument was released and that an assignment that fits allocates nothing.
+//
+// The passing convention makes a buffer for every by-value argument and every
+// result, most of them a screen line or shorter and gone again at once. Those
+// small buffers are kept for reuse in a few size classes instead of going
+// back to the heap each time: the heap's own bookkeeping would otherwise cost
+// more than the copying. A kept buffer is poisoned for AddressSanitizer, and
+// only the bytes asked for are unpoisoned when it is handed out again, so the
+// sanitizer build still sees every stray access.
 #include "runtime/strings/rt_string.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVRIN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVRIN_ASAN 1
+#endif
+#ifdef TOVRIN_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POISON(address, size) ((void)(address), (void)(size))
+#define UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace rt {
 namespace {
+
+// Buffers of up to 272 bytes (a slice of 257 and its terminator, rounded up)
+// come in classes of 16 bytes; each class keeps at most 16 free buffers.
+constexpr std::size_t classBytes = 16;
+constexpr std::size_t keptLimitBytes = 272;
+constexpr int classCount = keptLimitBytes / classBytes;
+constexpr int keptPerClass = 16;
+
+struct BufferClass {
+  char* kept[keptPerClass] = {};
+  int count = 0;
+};
 
 struct StringState {
   char scratch[sliceLimit + 1] = {};
   std::size_t liveBuffers = 0;
   std::size_t allocations = 0;
+  BufferClass classes[classCount] = {};
 };
 StringState state;
 
+// The size class of a buffer of bytes, or -1 for one the heap handles alone.
+int classOf(std::size_t bytes) {
+  return bytes <= keptLimitBytes ? static_cast<int>((bytes - 1) / classBytes) : -1;
+}
+
 char* allocateBuffer(std::size_t bytes) {
-  char* buffer = static_cast<char*>(std::malloc(bytes));
+  const int c = classOf(bytes);
+  char* buffer = nullptr;
+  if (c < 0) {
+    buffer = static_cast<char*>(std::malloc(bytes));
+  } else if (state.classes[c].count > 0) {
+    buffer = state.classes[c].kept[--state.classes[c].count];
+    UNPOISON(buffer, bytes);
+  } else {
+    const std::size_t classSize = (c + 1) * classBytes;
+    buffer = static_cast<char*>(std::malloc(classSize));
+    if (buffer != nullptr) POISON(buffer + bytes, classSize - bytes);
+  }
   if (buffer == nullptr) std::abort();  // no recovery of its own for an empty heap
   ++state.liveBuffers;
   ++state.allocations;
   return buffer;
 }
 
-void freeBuffer(char* buffer) {
-  std::free(buffer);
+// capacity is the one the buffer was made for: it was made with capacity + 1
+// bytes (2 for the empty value, whose class is the same), or it is above the
+// kept sizes either way.
+void freeBuffer(char* buffer, int16_t capacity) {
   --state.liveBuffers;
+  const int c = classOf(static_cast<std::size_t>(capacity) + 1);
+  if (c >= 0 && state.classes[c].count < keptPerClass) {
+    POISON(buffer, (c + 1) * classBytes);
+    state.classes[c].kept[state.classes[c].count++] = buffer;
+    return;
+  }
+  std::free(buffer);
 }
 
 // Capacities are 16-bit; a longer text (a long command-line word, say) keeps
@@ -111,7 +174,7 @@ RtString& RtString::operator=(RtString&& source) noexcept {
 RtString::~RtString() { release(*this); }
 
 void release(RtString& s) {
-  if (s.text != nullptr) freeBuffer(s.text);
+  if (s.text != nullptr) freeBuffer(s.text, s.capacity);
   s.text = nullptr;
 }
 
@@ -125,8 +188,9 @@ void assignText(RtString& target, const char* text) {
     return;
   }
   char* old = target.text;
+  const int16_t oldCapacity = target.capacity;
   construct(target, source, length);
-  if (old != nullptr) freeBuffer(old);
+  if (old != nullptr) freeBuffer(old, oldCapacity);
 }
 
 void assign(RtString& target, RtString value) {

@@ -1,0 +1,106 @@
+// Fuzzing the string operations with arbitrary texts (any bytes 1-255, of
+// any length) and arbitrary 16-bit positions, counts and codes. Beyond "no
+// crash and no undefined behaviour" (the sanitizers watch every access), each
+// result is checked against the limits it must keep and against the same
+// work done on std::string, and every buffer must be released at the end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/runtime.h"
+
+namespace {
+
+// Reads the fuzzer's bytes as 16-bit numbers and zero-free texts.
+class Input {
+ public:
+  Input(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool empty() const { return at_ >= size_; }
+  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  int16_t number() { return static_cast<int16_t>(byte() | byte() << 8); }
+  // A small number now and then, so positions inside short texts come up.
+  int16_t position() {
+    const int16_t n = number();
+    return (n & 0x4000) ? n : static_cast<int16_t>(n % 320 - 10);
+  }
+  // Bytes up to the next zero byte (or the end) as one text.
+  std::string text() {
+    std::string s;
+    while (at_ < size_ && data_[at_] != 0) s += static_cast<char>(data_[at_++]);
+    ++at_;
+    return s;
+  }
+
+ private:
+  const uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::string of(const rt::RtString& s) { return rt::cStr(s); }
+
+// The slice the substring operations must give, worked out on std::string.
+std::string expectedMid(const std::string& s, int first, int last) {
+  if (last < first || first < 0 || static_cast<std::size_t>(first) >= s.size()) return "";
+  if (last - first > 256) last = first + 256;
+  return s.substr(first, last - first + 1);
+}
+
+void exercise(Input& in) {
+  const std::string a = in.text(), b = in.text();
+  const int16_t p = in.position(), q = in.position(), n = in.number();
+  rt::RtString left(a.c_str()), right(b.c_str());
+
+  check(of(rt::strFrom(left, p)) == expectedMid(a, p, a.size() > 32767 ? 32767 : int(a.size()) - 1));
+  check(of(rt::strMid(left, p, q)) == expectedMid(a, p, q));
+  check(of(rt::charAt(left, p)) == expectedMid(a, p, p));
+  check(rt::strLen(left) == static_cast<int16_t>(a.size() > 32767 ? 32767 : a.size()));
+  check(of(rt::strChr(n)) == std::string((n & 0xFF) ? 1 : 0, static_cast<char>(n & 0xFF)));
+  check(rt::strAsc(left) == (a.empty() ? 0 : static_cast<int8_t>(a[0])));
+  const bool found = !b.empty() && a.find(b) != std::string::npos;
+  check(of(rt::strFind(left, right)) == (found ? b : ""));
+  const int16_t letter = rt::isLetter(left), digit = rt::isDigit(left);
+  check(letter >= -1 && letter <= 1 && (digit == 0 || digit == 1));
+
+  check(of(rt::concat(left, right)) == (a + b).substr(0, 256));
+  check(of(rt::concatText(left, b.c_str())) == (a + b).substr(0, 256));
+  const int16_t order = rt::compare(left, right);
+  check((order == 0) == (a == b) && rt::equals(left, right) == (a == b ? 1 : 0));
+  check((rt::compareNoCase(left, right) == 0) == (rt::equalsNoCase(left, right) == 1));
+  if (p >= 0 && static_cast<std::size_t>(p) <= a.size() && q >= p - 1)
+    check(std::string(rt::scratchSlice(left, p, q)) == expectedMid(a, p, q));
+  else
+    rt::scratchSlice(left, p, q);  // outside its requirements: only safety counts
+
+  const std::string upper = of(rt::strUpper(left)), lower = of(rt::strLower(left));
+  check(upper.size() == (a.size() < 256 ? a.size() : 256) && lower.size() == upper.size());
+  check(rt::equalsTextNoCase(rt::RtString(upper.c_str()), lower.c_str()) == 1);
+  check(rt::textToInt(left) == static_cast<int16_t>(rt::textToLong(left)));
+  check(rt::longOf(left) == rt::textToLong(left) && rt::intOf(left) == rt::textToInt(left));
+  check(rt::textToLong(rt::longToText(rt::textToLong(left))) == rt::textToLong(left));
+  check(rt::textToInt(rt::intToText(n)) == n);
+  const int16_t d = rt::digitAt(left, p);
+  check(d <= 9 && (d < 0 || (a[p] >= '0' && a[p] <= '9')));
+
+  rt::RtString target(b.c_str());
+  rt::assign(target, left);
+  check(of(target) == a && target.capacity >= static_cast<int16_t>(a.size() > 32767 ? 32767 : a.size()));
+  rt::assignText(target, b.c_str());
+  check(of(target) == b);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::size_t before = rt::liveStringBuffers();
+  Input in(data, size);
+  do exercise(in);
+  while (!in.empty());
+  check(rt::liveStringBuffers() == before);
+  return 0;
+}

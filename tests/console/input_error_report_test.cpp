@@ -1,0 +1,94 @@
+// The error report's two layouts on the screen model, cell by cell, and its
+// tones on the trace.
+#include "runtime/console/input_error_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/speaker.h"
+#include "runtime/console/number_scanning.h"
+
+namespace {
+
+using platform::speaker::ToneEvent;
+
+const std::string invalid = "[Invalid character]";
+const std::string missing = "[Missing a number]";
+const std::string leftCorner = "\xc0\xc4\xc4";   // └──
+const std::string rightCorner = "\xc4\xc4\xd9";  // ──┘
+
+// An 80-byte row holding text from a 1-based column on.
+std::string rowWith(int column, const std::string& text) {
+  std::string row(80, ' ');
+  row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  return row;
+}
+
+class InputErrorReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::script::start();
+    platform::clock::advanceTo(1000);
+  }
+};
+
+TEST_F(InputErrorReportTest, Layouts) {
+  struct Case {
+    int promptLength;
+    int16_t startColumn;
+    int16_t code;
+    int column;  // where the report begins
+    std::string text;
+  } cases[] = {
+      // "1.Yes/2.No " and 12x: target 14, from the right.
+      {11, 0, 3, 14, leftCorner + invalid},
+      // Empty prompt and a lone minus sign: target 2.
+      {0, 0, -2, 2, leftCorner + missing},
+      // 40 characters and an invalid first one: target 41, from the left.
+      {40, 0, 1, 20, invalid + rightCorner},
+      // Target 39 still points from the right, 40 from the left.
+      {38, 0, 1, 39, leftCorner + invalid},
+      {39, 0, 1, 19, invalid + rightCorner},
+      {39, 0, -1, 20, missing + rightCorner},
+      // The prompt began in column 4 (start column 3).
+      {2, 3, 5, 10, leftCorner + invalid},
+      // A pointer that would begin outside the screen is drawn from column 1.
+      {120, 0, 1, 1, invalid + rightCorner},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const rt::RtString prompt(std::string(static_cast<std::size_t>(c.promptLength), 'p').c_str());
+    platform::screen::setCursor(1, 6);
+    rt::reportBadNumber(prompt, c.startColumn, c.code);
+    const std::string where = "prompt " + std::to_string(c.promptLength) + " code " +
+                              std::to_string(c.code);
+    EXPECT_EQ(platform::screen::rowBytes(6), rowWith(c.column, c.text)) << where;
+    EXPECT_EQ(platform::screen::rowBytes(7), std::string(80, ' ')) << where;
+    EXPECT_EQ(platform::screen::cursorColumn(), 1) << where;
+    EXPECT_EQ(platform::screen::cursorRow(), 8) << where;
+  }
+}
+
+TEST_F(InputErrorReportTest, TonesFallFrom440To280) {
+  rt::reportBadNumber(rt::RtString("1.Yes/2.No "), 0, 3);
+  const std::vector<ToneEvent> expected = {{1000, 440}, {1100, 280}, {1250, 0}};
+  EXPECT_EQ(platform::speaker::trace(), expected);
+  EXPECT_FALSE(platform::speaker::sounding());
+  EXPECT_EQ(platform::clock::nowMs(), 1250);
+}
+
+TEST_F(InputErrorReportTest, NothingTypedGetsNoReport) {
+  platform::screen::setCursor(1, 6);
+  const uint64_t before = platform::screen::generation();
+  rt::reportBadNumber(rt::RtString("1.Yes/2.No "), 0, rt::nothingTyped);
+  EXPECT_EQ(platform::screen::generation(), before);
+  EXPECT_TRUE(platform::speaker::trace().empty());
+  EXPECT_EQ(platform::clock::nowMs(), 1000);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Output routing on the scripted platform: which prints reach the screen
+// under each OutputMode, the line end, printColumn after line and padded
+// prints, padding to a width and to a column, the 256-space cut of a pad,
+// and the release of the printed text.
+#include "runtime/console/output_routing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "support/string_buffers.h"
+
+namespace {
+
+using platform::screen::cursorColumn;
+using platform::screen::cursorRow;
+using platform::screen::rowBytes;
+using platform::screen::rowText;
+using rt::RtString;
+
+class OutputRoutingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::script::start();
+    rt::resetOutputRoutingState();
+  }
+  // The first count bytes of row 1, blanks included.
+  static std::string firstRow(std::size_t count) { return rowBytes(1).substr(0, count); }
+  static bool screenUntouched() {
+    for (const std::string& row : platform::screen::text())
+      if (!row.empty()) return false;
+    return cursorColumn() == 1 && cursorRow() == 1;
+  }
+};
+
+TEST_F(OutputRoutingTest, AtStartALinePrintGoesToTheScreenOnly) {
+  EXPECT_EQ(rt::outputMode(), 1);
+  EXPECT_EQ(rt::printColumn(), 1);
+  rt::printText(RtString("abc"));
+  EXPECT_EQ(rowText(1), "abc");
+  EXPECT_EQ(cursorColumn(), 1);
+  EXPECT_EQ(cursorRow(), 2);
+  EXPECT_EQ(rt::printColumn(), 1);
+  EXPECT_EQ(rt::outputFileOpen(), 0);
+}
+
+TEST_F(OutputRoutingTest, TheFileBitOpensTheCopyOnceAndTheScreenBitShows) {
+  rt::setOutputMode(3);
+  rt::printText(RtString("x"));
+  EXPECT_EQ(rowText(1), "x");
+  EXPECT_EQ(cursorRow(), 2);
+  EXPECT_EQ(rt::outputFileOpen(), 1);
+  rt::setOutputMode(1);
+  rt::printText(RtString("y"));
+  rt::setOutputMode(2);
+  rt::printText(RtString("z"));
+  rt::openOutputFile();
+  EXPECT_EQ(rt::outputFileOpen(), 1);
+  EXPECT_EQ(rowText(2), "y");
+  EXPECT_EQ(rowText(3), "");
+}
+
+TEST_F(OutputRoutingTest, WithoutTheScreenBitNothingIsShownButTheColumnMoves) {
+  for (int16_t mode : {0, 2, 4, -4}) {
+    SetUp();
+    rt::setOutputMode(mode);
+    rt::printTextPadded(RtString("ab"), 3);
+    EXPECT_EQ(rt::printColumn(), 6) << mode;
+    rt::printIntPadded(7, -10);
+    EXPECT_EQ(rt::printColumn(), 10) << mode;
+    rt::printLong(123456);
+    EXPECT_EQ(rt::printColumn(), 1) << mode;
+    EXPECT_TRUE(screenUntouched()) << mode;
+    EXPECT_EQ(rt::outputFileOpen(), (mode & 2) ? 1 : 0) << mode;
+  }
+}
+
+TEST_F(OutputRoutingTest, OtherBitsAreIgnored) {
+  rt::setOutputMode(static_cast<int16_t>(0xFFF1));
+  rt::printText(RtString("shown"));
+  EXPECT_EQ(rowText(1), "shown");
+  EXPECT_EQ(rt::outputFileOpen(), 0);
+  EXPECT_EQ(rt::outputMode(), static_cast<int16_t>(0xFFF1));
+}
+
+TEST_F(OutputRoutingTest, LinePrintsOfNumbersAndTheEmptyLine) {
+  rt::printInt(INT16_MIN);
+  rt::printNewLine();
+  rt::printLong(INT32_MIN);
+  rt::printInt(0);
+  EXPECT_EQ(rowText(1), "-32768");
+  EXPECT_EQ(rowText(2), "");
+  EXPECT_EQ(rowText(3), "-2147483648");
+  EXPECT_EQ(rowText(4), "0");
+  EXPECT_EQ(cursorRow(), 5);
+  EXPECT_EQ(cursorColumn(), 1);
+}
+
+struct PaddedCase {
+  const char* text;
+  int16_t count;
+  std::string shown;  // the bytes printed from column 1
+  int16_t column;     // printColumn afterwards
+};
+
+TEST_F(OutputRoutingTest, PaddedPrintsFromColumnOne) {
+  const std::string twelve = "twelve chars";
+  for (const PaddedCase& c : {PaddedCase{"ab", 3, "ab   ", 6}, {"ab", -10, "ab       ", 10},
+                              {twelve.c_str(), -5, twelve, 5}, {"ab", 0, "ab", 3},
+                              {"ab", -1, "ab", 1}, {"abcd", -5, "abcd", 5}, {"abcd", -6, "abcd ", 6}}) {
+    SetUp();
+    rt::printTextPadded(RtString(c.text), c.count);
+    EXPECT_EQ(firstRow(c.shown.size() + 1), c.shown + " ") << c.text << " " << c.count;
+    EXPECT_EQ(cursorColumn(), static_cast<int>(c.shown.size()) + 1) << c.text << " " << c.count;
+    EXPECT_EQ(rt::printColumn(), c.column) << c.text << " " << c.count;
+  }
+}
+
+TEST_F(OutputRoutingTest, EmptyTextWithCountZeroPrintsNothing) {
+  rt::printTextPadded(RtString(""), 0);
+  EXPECT_TRUE(screenUntouched());
+  EXPECT_EQ(rt::printColumn(), 1);
+}
+
+TEST_F(OutputRoutingTest, APadHoldsAtMost256SpacesButTheColumnMovesInFull) {
+  rt::printTextPadded(RtString("ab"), 300);
+  EXPECT_EQ(rt::printColumn(), 303);
+  // 258 bytes from row 1, column 1: three full rows and 18 more
+  EXPECT_EQ(cursorRow(), 4);
+  EXPECT_EQ(cursorColumn(), 19);
+  EXPECT_EQ(rowBytes(2), std::string(80, ' '));
+
+  SetUp();
+  rt::printTextPadded(RtString(""), -300);  // column 300: 299 spaces asked
+  EXPECT_EQ(rt::printColumn(), 300);
+  EXPECT_EQ(cursorRow(), 4);
+  EXPECT_EQ(cursorColumn(), 17);
+}
+
+TEST_F(OutputRoutingTest, NumbersPadLikeTheirText) {
+  rt::printIntPadded(-42, 2);
+  EXPECT_EQ(firstRow(6), "-42   ");
+  EXPECT_EQ(cursorColumn(), 6);
+  EXPECT_EQ(rt::printColumn(), 6);
+  rt::printLongPadded(-2147483647 - 1, -20);
+  EXPECT_EQ(firstRow(21), "-42  -2147483648     ");
+  EXPECT_EQ(rt::printColumn(), 20);
+}
+
+// A table of columns: each piece pads to the next tab column, a line print
+// starts the next row at column 1 again. A piece that overran its column
+// counts as ending there, so the next pad is measured from the asked column
+// and the rest of that row stays shifted by the overrun.
+TEST_F(OutputRoutingTest, PaddingToColumnsLaysOutATable) {
+  for (const char* row : {"a", "bbbbbbbbbbbb"}) {
+    rt::printTextPadded(RtString(row), -11);
+    rt::printIntPadded(12, -21);
+    rt::printText(RtString("end"));
+  }
+  EXPECT_EQ(rowText(1), "a         12        end");
+  EXPECT_EQ(rowText(2), "bbbbbbbbbbbb12        end");
+}
+
+// Text written straight to the standard output stream (a prompt, an echo)
+// is not counted: the pad is worked out from printColumn alone.
+TEST_F(OutputRoutingTest, DirectWritesDoNotMoveTheColumn) {
+  platform::screen::write("prompt> ");
+  rt::printTextPadded(RtString("a"), -5);
+  EXPECT_EQ(rt::printColumn(), 5);
+  EXPECT_EQ(rowText(1), "prompt> a");
+  EXPECT_EQ(cursorColumn(), 13);  // 8 + 1 + the 3 spaces of the pad
+  platform::screen::endLine();
+  EXPECT_EQ(rt::printColumn(), 5);
+}
+
+TEST_F(OutputRoutingTest, PaddingForAdvancesTheColumn) {
+  EXPECT_EQ(std::string(rt::cStr(rt::paddingFor(5, -3))), "");
+  EXPECT_EQ(rt::printColumn(), 3);  // set back to the asked column
+  EXPECT_EQ(std::string(rt::cStr(rt::paddingFor(0, -7))), "    ");
+  EXPECT_EQ(rt::printColumn(), 7);
+  EXPECT_EQ(std::string(rt::cStr(rt::paddingFor(2, 1))), " ");
+  EXPECT_EQ(rt::printColumn(), 10);
+  EXPECT_TRUE(screenUntouched());
+}
+
+// The column is a 16-bit count and wraps like every integer of the runtime;
+// nothing breaks when it does.
+TEST_F(OutputRoutingTest, TheColumnWrapsAt16Bits) {
+  rt::setOutputMode(0);
+  rt::printTextPadded(RtString("x"), INT16_MAX);
+  EXPECT_EQ(rt::printColumn(), INT16_MIN + 1);
+  RtString pad = rt::paddingFor(0, -10);  // from a negative column: cut at 256
+  EXPECT_EQ(std::string(rt::cStr(pad)), std::string(256, ' '));
+  EXPECT_EQ(rt::printColumn(), 10);
+  EXPECT_EQ(std::string(rt::cStr(rt::paddingFor(0, INT16_MIN))), "");
+  EXPECT_EQ(rt::printColumn(), INT16_MIN);
+}
+
+TEST_F(OutputRoutingTest, PrintedTextsAreReleased) {
+  RtString text("some text");
+  const std::size_t none = rt::liveStringBuffers();
+  EXPECT_EQ(BUFFERS_DURING(rt::printText(text)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::printTextPadded(text, 4)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::printTextPadded(text, -40)), none);
+  rt::setOutputMode(3);
+  EXPECT_EQ(BUFFERS_DURING(rt::printText(text)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::printTextPadded(text, 4)), none);
+  rt::printInt(5);
+  rt::printLongPadded(5, 5);
+  EXPECT_EQ(rt::liveStringBuffers(), none);
+  EXPECT_EQ(std::string(rt::cStr(text)), "some text");
+}
+
+}  // namespace

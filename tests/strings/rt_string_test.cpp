@@ -1,0 +1,267 @@
+// RtString: construction and capacity, buffer reuse on assignment, the join
+// limit of 256 and the slice limit of 257, exact and case-blind comparison,
+// and the release of every by-value argument.
+#include "runtime/strings/rt_string.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/string_buffers.h"
+
+namespace {
+
+using rt::RtString;
+
+std::string text(const RtString& s) { return rt::cStr(s); }
+
+std::string letters(int n, char from = 'a') {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(from + i % 26);
+  return s;
+}
+
+TEST(RtStringValue, ConstructorsSetCapacityToTheLength) {
+  RtString empty;
+  EXPECT_EQ(rt::cStr(empty)[0], '\0');
+  EXPECT_EQ(empty.capacity, 0);
+
+  RtString hello("hello");
+  EXPECT_EQ(text(hello), "hello");
+  EXPECT_EQ(hello.capacity, 5);
+
+  RtString wide("hello world");
+  rt::assignText(wide, "hi");
+  RtString copy(wide);  // the copy measures the text, not the source's capacity
+  EXPECT_EQ(copy.capacity, 2);
+  EXPECT_EQ(text(copy), "hi");
+  EXPECT_NE(copy.text, wide.text);
+}
+
+TEST(RtStringValue, AssignmentReusesTheBufferWhileTheTextFits) {
+  RtString s;
+  rt::assignText(s, "hello");
+  EXPECT_EQ(s.capacity, 5);
+  const char* buffer = s.text;
+  const std::size_t allocations = rt::stringAllocations();
+
+  rt::assignText(s, "hi");
+  EXPECT_EQ(s.text, buffer);
+  EXPECT_EQ(s.capacity, 5);
+  EXPECT_EQ(text(s), "hi");
+  rt::assign(s, RtString("olleh"));  // as long as the longest: still fits
+  EXPECT_EQ(s.text, buffer);
+  EXPECT_EQ(text(s), "olleh");
+  EXPECT_EQ(rt::stringAllocations(), allocations + 1);  // only the argument's own copy
+
+  rt::assignText(s, "hello world");
+  EXPECT_EQ(s.capacity, 11);
+  EXPECT_EQ(text(s), "hello world");
+  EXPECT_EQ(rt::stringAllocations(), allocations + 2);
+}
+
+TEST(RtStringValue, AssignmentOfItsOwnTextIsSafe) {
+  RtString s("abcdef");
+  rt::assignText(s, rt::cStr(s) + 2);
+  EXPECT_EQ(text(s), "cdef");
+  rt::assign(s, s);
+  EXPECT_EQ(text(s), "cdef");
+  s = s;
+  EXPECT_EQ(text(s), "cdef");
+}
+
+TEST(RtStringValue, StreamInsertionWritesTheTextAlone) {
+  std::ostringstream out;
+  out << RtString("ab") << RtString() << RtString("c");
+  EXPECT_EQ(out.str(), "abc");
+}
+
+struct JoinCase {
+  int left, right;  // lengths
+  int expected;
+};
+
+TEST(Concatenation, JoinsAreCutAt256Characters) {
+  for (const JoinCase& c : {JoinCase{200, 100, 256}, {100, 156, 256}, {100, 155, 255},
+                            {0, 300, 256}, {300, 10, 256}, {256, 1, 256}, {0, 0, 0}, {3, 4, 7}}) {
+    const std::string left = letters(c.left, 'a'), right = letters(c.right, 'A');
+    const std::string expected = (left + right).substr(0, c.expected);
+    RtString l(left.c_str());
+    RtString joined = rt::concat(l, RtString(right.c_str()));
+    EXPECT_EQ(text(joined), expected) << c.left << " + " << c.right;
+    EXPECT_EQ(joined.capacity, c.expected);
+    EXPECT_EQ(text(rt::concatText(l, right.c_str())), expected) << c.left << " + " << c.right;
+  }
+}
+
+TEST(Concatenation, UsesTheLeftLengthNotItsCapacity) {
+  RtString left(letters(300).c_str());
+  rt::assignText(left, "ab");
+  EXPECT_EQ(text(rt::concat(left, RtString("0123456789"))), "ab0123456789");
+  RtString empty = rt::concatText(RtString(), "");
+  EXPECT_EQ(text(empty), "");
+  EXPECT_EQ(empty.capacity, 0);
+}
+
+struct SliceCase {
+  const char* text;
+  int16_t first, last;
+  const char* expected;
+};
+
+TEST(ScratchSlice, StopsAtTheEndOfTheText) {
+  for (const SliceCase& c : {SliceCase{"abc", 1, 10, "bc"}, {"abc", 1, 1, "b"}, {"abc", 1, 0, ""},
+                             {"abc", 0, 2, "abc"}, {"abc", 3, 5, ""}, {"", 0, 0, ""}}) {
+    EXPECT_EQ(std::string(rt::scratchSlice(RtString(c.text), c.first, c.last)), c.expected)
+        << c.text << " " << c.first << ".." << c.last;
+  }
+}
+
+TEST(ScratchSlice, HoldsAtMost257Characters) {
+  const std::string long300 = letters(300);
+  RtString s(long300.c_str());
+  EXPECT_EQ(std::string(rt::scratchSlice(s, 0, 299)), long300.substr(0, 257));
+  EXPECT_EQ(std::string(rt::scratchSlice(s, 0, INT16_MAX)), long300.substr(0, 257));
+  EXPECT_EQ(std::string(rt::scratchSlice(s, 43, 299)), long300.substr(43, 257));
+  EXPECT_EQ(std::string(rt::scratchSlice(s, 0, 255)), long300.substr(0, 256));
+}
+
+// Outside its requirements a slice is the empty text and reads nothing
+// outside the text (the sanitizer build checks the reads).
+TEST(ScratchSlice, PositionsOutsideItsRequirementsGiveTheEmptyText) {
+  RtString s("abc");
+  for (auto [first, last] : {std::pair<int16_t, int16_t>{-1, 2}, {4, 9}, {2, 0}, {INT16_MIN, INT16_MAX},
+                             {INT16_MAX, INT16_MIN}, {INT16_MAX, INT16_MAX}}) {
+    EXPECT_EQ(std::string(rt::scratchSlice(s, first, last)), "") << first << ".." << last;
+  }
+}
+
+TEST(CharAt, OneCharacterOrEmpty) {
+  RtString abc("abc");
+  EXPECT_EQ(text(rt::charAt(abc, 0)), "a");
+  EXPECT_EQ(text(rt::charAt(abc, 2)), "c");
+  EXPECT_EQ(text(rt::charAt(abc, 3)), "");
+  EXPECT_EQ(text(rt::charAt(abc, -1)), "");
+  EXPECT_EQ(text(rt::charAt(abc, INT16_MIN)), "");
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+struct OrderCase {
+  const char* left;
+  const char* right;
+  int exact, blind;  // signs of the two orderings
+};
+
+TEST(Comparison, ExactAndCaseBlindOrder) {
+  for (const OrderCase& c : {OrderCase{"abc", "abc", 0, 0}, {"ab", "abc", -1, -1}, {"abd", "abc", 1, 1},
+                             {"abc", "abcd", -1, -1}, {"", "", 0, 0}, {"", "a", -1, -1},
+                             {"Hello", "hELLO", -1, 0}, {"_", "z", -1, 1}, {"_", "a", -1, 1},
+                             {"[", "a", -1, 1}, {"\xC8", "a", 1, 1}, {"\xE1", "\xC1", 1, 1},
+                             {"a\x80", "a\x7F", 1, 1}, {"Zebra", "apple", -1, 1}}) {
+    RtString left(c.left);
+    const std::string what = std::string(c.left) + " vs " + c.right;
+    EXPECT_EQ(sign(rt::compareText(left, c.right)), c.exact) << what;
+    EXPECT_EQ(sign(rt::compare(left, RtString(c.right))), c.exact) << what;
+    EXPECT_EQ(sign(rt::compareTextNoCase(left, c.right)), c.blind) << what;
+    EXPECT_EQ(sign(rt::compareNoCase(left, RtString(c.right))), c.blind) << what;
+    EXPECT_EQ(rt::equalsText(left, c.right), c.exact == 0 ? 1 : 0) << what;
+    EXPECT_EQ(rt::equals(left, RtString(c.right)), c.exact == 0 ? 1 : 0) << what;
+    EXPECT_EQ(rt::equalsTextNoCase(left, c.right), c.blind == 0 ? 1 : 0) << what;
+    EXPECT_EQ(rt::equalsNoCase(left, RtString(c.right)), c.blind == 0 ? 1 : 0) << what;
+  }
+}
+
+TEST(Comparison, ExactOrderIsTheDifferenceOfTheCodes) {
+  RtString abd("abd");
+  EXPECT_EQ(rt::compareText(abd, "abc"), 1);
+  EXPECT_EQ(rt::compareText(abd, "ab"), 'd');
+  EXPECT_EQ(rt::compareText(RtString("\xFF"), "\x01"), 254);
+}
+
+// The argument's copy is freed before the operation returns, and the
+// caller's own value is untouched.
+TEST(PassingConvention, ByValueArgumentsAreReleasedBeforeReturn) {
+  RtString mine("mine"), other("other"), target("a target text");
+  const std::size_t none = rt::liveStringBuffers();
+  EXPECT_EQ(BUFFERS_DURING(rt::equals(mine, other)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::equalsNoCase(mine, other)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::compare(mine, other)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::compareNoCase(mine, other)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::assign(target, other)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::concat(mine, other)), none + 1);
+  EXPECT_EQ(BUFFERS_DURING(rt::concat(mine, RtString(letters(300).c_str()))), none + 1);
+  EXPECT_EQ(BUFFERS_DURING(rt::concatText(mine, "x")), none + 1);
+  EXPECT_EQ(rt::liveStringBuffers(), none);
+  EXPECT_EQ(text(mine), "mine");
+  EXPECT_EQ(text(other), "other");
+  EXPECT_EQ(text(target), "other");
+}
+
+TEST(PassingConvention, ReleaseFreesOnceAndMovesLeaveNothingBehind) {
+  const std::size_t none = rt::liveStringBuffers();
+  {
+    RtString s("abc");
+    rt::release(s);
+    EXPECT_EQ(rt::liveStringBuffers(), none);
+    EXPECT_EQ(text(s), "");
+    rt::release(s);  // a second release does nothing
+    RtString moved(RtString("xyz"));
+    RtString into;
+    into = std::move(moved);
+    EXPECT_EQ(text(into), "xyz");
+    EXPECT_EQ(rt::liveStringBuffers(), none + 1);
+  }
+  EXPECT_EQ(rt::liveStringBuffers(), none);
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Small buffers are kept for reuse; the sanitizer build must still see a
+// write past the end of a reused buffer and a read of a released one.
+TEST(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
+  if (!addressSanitizer) GTEST_SKIP() << "only the sanitizer build watches memory";
+  EXPECT_DEATH(
+      {
+        { RtString first("0123456789"); }
+        RtString reused("abc");  // same size class: the buffer just kept
+        const_cast<volatile char*>(reused.text)[5] = 'x';
+      },
+      "AddressSanitizer");
+  EXPECT_DEATH(
+      {
+        RtString gone("abc");
+        char* text = gone.text;
+        rt::release(gone);
+        std::printf("%c", const_cast<volatile char*>(text)[0]);
+      },
+      "AddressSanitizer");
+}
+
+TEST(BufferReuse, ReusedBuffersHoldTheirNewText) {
+  for (int round = 0; round < 3; ++round) {
+    std::vector<RtString> values;
+    for (int n = 0; n < 300; n += 7) values.emplace_back(std::string(n, static_cast<char>('a' + round)).c_str());
+    for (std::size_t i = 0; i < values.size(); ++i)
+      EXPECT_EQ(text(values[i]), std::string(i * 7, static_cast<char>('a' + round)));
+  }
+}
+
+}  // namespace
