@@ -10,6 +10,8 @@ namespace {
 struct DisplayState {
   Backend* backend = nullptr;
   uint64_t shownGeneration = ~uint64_t{0};
+  int pointerColumn = 0;
+  int pointerRow = 0;
 };
 DisplayState state;
 
@@ -29,6 +31,19 @@ void refresh() {
   state.shownGeneration = now;
   state.backend->refresh();
 }
+
+void invalidate() { state.shownGeneration = ~uint64_t{0}; }
+
+void setPointerCell(int column, int row) {
+  if (column < 1 || row < 1 || column > screen::columns || row > screen::maxRows) column = row = 0;
+  if (column == state.pointerColumn && row == state.pointerRow) return;
+  state.pointerColumn = column;
+  state.pointerRow = row;
+  invalidate();
+}
+
+int pointerColumn() { return state.pointerColumn; }
+int pointerRow() { return state.pointerRow; }
 
 void stop() {
   if (state.backend == nullptr) return;

@@ -16,7 +16,14 @@ struct Backend {
 void setBackend(Backend* backend);  // null: no display
 Backend* backend();
 
-void refresh();  // cheap when nothing changed since the last refresh
+void refresh();     // cheap when nothing changed since the last refresh
+void invalidate();  // the next refresh draws even if the model is unchanged
 void stop();
+
+// The mouse cursor, drawn as an inverted cell at a 1-based model cell; 0, 0
+// hides it. Only the terminal display shows it.
+void setPointerCell(int column, int row);
+int pointerColumn();
+int pointerRow();
 
 }  // namespace platform::display

@@ -13,6 +13,7 @@ struct KeyboardState {
   Backend* backend = nullptr;
   std::deque<uint8_t> queue;
   int64_t looks = 0;
+  void (*mouseReportHandler)(const MouseReport&) = nullptr;
 };
 KeyboardState state;
 
@@ -63,6 +64,14 @@ void pushExtended(uint8_t scanCode) {
 }
 
 bool queueEmpty() { return state.queue.empty(); }
+
+void setMouseReportHandler(void (*handler)(const MouseReport&)) {
+  state.mouseReportHandler = handler;
+}
+
+void deliverMouseReport(const MouseReport& report) {
+  if (state.mouseReportHandler != nullptr) state.mouseReportHandler(report);
+}
 
 void reset() {
   state.queue.clear();

@@ -12,6 +12,18 @@
 
 namespace platform::keyboard {
 
+// A mouse report from the terminal: the 1-based cell it points at (on the
+// screen model: the terminal view's offset is already added), the buttons
+// held after the event (left 1, right 2, middle 4), and whether the event
+// was a movement rather than a press or release.
+struct MouseReport {
+  int column = 0;
+  int row = 0;
+  int buttons = 0;
+  bool motion = false;
+  bool operator==(const MouseReport&) const = default;
+};
+
 struct Backend {
   virtual ~Backend() = default;
   // Moves input that has arrived into the queue. timeoutMs 0: only look;
@@ -41,6 +53,11 @@ void idle();
 void push(uint8_t byte);
 void pushExtended(uint8_t scanCode);
 bool queueEmpty();
+
+// Mouse reports go to one handler (the terminal mouse driver); with none
+// set they are dropped. Null removes the handler.
+void setMouseReportHandler(void (*handler)(const MouseReport&));
+void deliverMouseReport(const MouseReport& report);  // for backends
 
 // Empties the queue (tests, start-up).
 void reset();

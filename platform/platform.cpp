@@ -1,10 +1,53 @@
 // Backend choice at start-up.
+//
+// stdin a terminal: the terminal keyboard in raw mode; otherwise the byte
+// stream. stdout a terminal: the terminal display (ncursesw), falling back
+// to the transcript when the terminal cannot be driven; otherwise the
+// transcript. The clock is real and the speaker silent. The floating-point
+// traps are enabled and every fatal signal restores the terminal.
 #include "platform/platform.h"
 
+#include <unistd.h>
+
 #include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/fpu.h"
+#include "platform/keyboard.h"
+#include "platform/keyboard_backends.h"
+#include "platform/process.h"
+#include "platform/speaker.h"
+#include "platform/terminal.h"
+#include "platform/terminal_display.h"
+#include "platform/transcript.h"
 
 namespace platform {
 
-void start() { clock::useReal(); }
+void start() {
+  clock::useReal();
+  speaker::setBackend(nullptr);
+  speaker::setTracing(false);
+  const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
+  const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  // Settings first, handlers next: nothing may change the terminal before
+  // there is a way back.
+  terminal::saveSettings(STDIN_FILENO);
+  terminal::saveSettings(STDOUT_FILENO);
+  process::installSignalHandlers();
+  if (inputIsTerminal || outputIsTerminal) terminal::watchResize();
+
+  keyboard::reset();
+  if (inputIsTerminal &&
+      terminal::enterRaw(STDIN_FILENO, outputIsTerminal ? STDOUT_FILENO : STDIN_FILENO)) {
+    keyboard::setBackend(keyboard::terminalBackend(STDIN_FILENO));
+  } else {
+    keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
+  }
+
+  display::Backend* shown = outputIsTerminal ? display::startTerminalDisplay() : nullptr;
+  display::setBackend(shown != nullptr ? shown : display::startTranscript());
+  display::refresh();
+
+  fpu::enableTraps();
+}
 
 }  // namespace platform

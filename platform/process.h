@@ -20,6 +20,16 @@ namespace platform::process {
 // the fatal-signal handlers use it too.
 void shutdown();
 
+// Installs the handlers of the fatal signals (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGSEGV, SIGFPE, SIGABRT): terminal restored, speaker silenced,
+// and the process dies by the same signal. A signal that was ignored at
+// start-up stays ignored. Done by platform::start().
+void installSignalHandlers();
+
+// The audio backend's way to stop the sound from a signal handler: an
+// async-signal-safe function, or null.
+void setSignalSilencer(void (*silence)());
+
 // Tests: called with the exit code (or -2 for a break) just before the
 // process ends, after the shutdown; lets a death test print what it needs.
 void setExitObserver(void (*observer)(int code));

@@ -1,0 +1,162 @@
+// The terminal display. The model is drawn with absolute positions into an
+// ncurses window the size of the terminal and ncurses sends the difference;
+// the terminal never wraps or scrolls by itself (ncurses writes the
+// bottom-right cell without scrolling, and nothing is written past a row's
+// end). A terminal larger than the model shows it at its top-left; a
+// smaller one shows the part that holds the cursor, moving only as far as
+// the cursor needs. Every refresh checks the terminal's size, so a resize
+// redraws at the next refresh (the keyboard forces one when SIGWINCH comes).
+//
+// Terminal capabilities and sequences used (through ncurses and terminfo):
+//   smcup / rmcup   enter and leave the alternate screen (ncurses, at start
+//                   and at endwin; rmcup again from a fatal signal)
+//   cup             absolute cursor moves (ncurses)
+//   cnorm           the cursor shown normally (ncurses curs_set; from a
+//                   fatal signal)
+//   rev / sgr0      the inverted pointer cell and back to normal attributes
+//   ich / smir/rmir how ncurses writes the bottom-right cell without scrolling
+//   el / ed / clear ncurses' clearing while it optimises the output
+// The mouse reporting sequences are sent by the mouse driver through
+// terminal::sendControl and switched off by terminal::restore.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+#undef lines
+#undef columns
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "platform/terminal_display.h"
+
+namespace platform::display {
+namespace {
+
+// UTF-8 output is needed for the CP437 glyphs; only the character type
+// category is changed, so number formatting stays as the C library's.
+void useUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+std::string capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+// The first of a row or column range of length view that holds position
+// (0-based) out of total, moving from the old first only as far as needed.
+int follow(int old, int position, int view, int total) {
+  if (view >= total) return 0;
+  if (position < old) old = position;
+  if (position >= old + view) old = position - view + 1;
+  return std::clamp(old, 0, total - view);
+}
+
+class TerminalDisplay final : public Backend {
+ public:
+  bool start() {
+    useUtf8Characters();
+    const char* term = std::getenv("TERM");
+    screen_ = newterm(term != nullptr && *term != '\0' ? term : "xterm", stdout, stdin);
+    if (screen_ == nullptr) return false;
+    if (capability("cup").empty()) {
+      endwin();
+      delscreen(screen_);
+      screen_ = nullptr;
+      return false;
+    }
+    noecho();
+    nonl();
+    typeahead(-1);  // never cut a redraw short because keys are waiting
+    scrollok(stdscr, FALSE);
+    idlok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    terminal::setLeaveText(capability("rmcup") + capability("cnorm") + capability("sgr0"));
+    started_ = true;
+    return true;
+  }
+
+  void refresh() override {
+    if (!started_) return;
+    followTerminalSize();
+    const int modelRows = screen::rowCount();
+    const int cursorColumn = screen::cursorColumn() - 1;
+    const int cursorRow = screen::cursorRow() - 1;
+    firstColumn_ = follow(firstColumn_, cursorColumn, COLS, screen::columns);
+    firstRow_ = follow(firstRow_, cursorRow, LINES, modelRows);
+    terminal::setViewOffset(firstColumn_, firstRow_);
+    for (int y = 0; y < LINES; ++y) {
+      for (int x = 0; x < COLS; ++x) drawCell(x, y, modelRows);
+    }
+    move(cursorRow - firstRow_, cursorColumn - firstColumn_);
+    curs_set(1);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  // Leaves the alternate screen, puts the terminal settings back, then
+  // prints the final screen's rows down to the cursor on the normal screen.
+  void stop() override {
+    if (!started_) return;
+    started_ = false;
+    terminal::setLeaveText({});
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    terminal::restore();
+    int last = screen::cursorRow();
+    if (screen::cursorColumn() == 1 && screen::rowText(last).empty()) --last;
+    for (int r = 1; r <= last; ++r) {
+      const std::string text = screen::rowText(r);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  void followTerminalSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row == LINES && size.ws_col == COLS) return;
+    resize_term(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+  }
+
+  void drawCell(int x, int y, int modelRows) {
+    const int column = firstColumn_ + x + 1;
+    const int row = firstRow_ + y + 1;
+    wchar_t glyph[2] = {L' ', 0};
+    attr_t attributes = A_NORMAL;
+    if (column <= screen::columns && row <= modelRows) {
+      glyph[0] = static_cast<wchar_t>(cp437::toUnicode(screen::cellAt(column, row)));
+      if (column == pointerColumn() && row == pointerRow()) attributes = A_REVERSE;
+    }
+    cchar_t cell;
+    setcchar(&cell, glyph, attributes, 0, nullptr);
+    mvadd_wch(y, x, &cell);  // ERR in the bottom-right cell is expected: the cell is stored
+  }
+
+  SCREEN* screen_ = nullptr;
+  bool started_ = false;
+  int firstColumn_ = 0;
+  int firstRow_ = 0;
+};
+TerminalDisplay terminalDisplay;
+
+}  // namespace
+
+Backend* startTerminalDisplay() { return terminalDisplay.start() ? &terminalDisplay : nullptr; }
+
+}  // namespace platform::display
