@@ -76,6 +76,7 @@ class TerminalDisplay final : public Backend {
       screen_ = nullptr;
       return false;
     }
+    raw();  // newterm put the terminal in cbreak mode: Ctrl-C must stay the byte 3
     noecho();
     nonl();
     typeahead(-1);  // never cut a redraw short because keys are waiting
