@@ -8,7 +8,9 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int handleLimit = 32768;  // handles are 16-bit and not negative
 constexpr int32_t defaultReadAhead = 65536;
+constexpr int32_t pairCopyBytes = 1024;
 
 struct Fault {
   int countdown = 0;  // the countdown-th next call fails; 0: none armed
@@ -36,8 +39,8 @@ struct ReadAhead {
 };
 
 struct FilesState {
-  std::vector<bool> closed = std::vector<bool>(handleLimit, false);  // remembered closes
-  std::vector<bool> buffered = std::vector<bool>(handleLimit, false);  // regular, opened here
+  bool closed[handleLimit] = {};    // remembered closes
+  bool buffered[handleLimit] = {};  // regular files opened here for reading
   ReadAhead ahead{};
   int32_t readAheadBytes = defaultReadAhead;
   Fault faults[3]{};
@@ -223,6 +226,14 @@ PairWritten writePair(int handle, const void* first, int32_t firstCount, const v
   ssize_t put;
   if (faultDue(Operation::write)) {
     put = -1;
+  } else if (firstCount + secondCount <= pairCopyBytes) {
+    // Small pairs are joined in a copy: one plain write is cheaper than writev.
+    char joined[pairCopyBytes];
+    std::memcpy(joined, first, static_cast<std::size_t>(firstCount));
+    std::memcpy(joined + firstCount, second, static_cast<std::size_t>(secondCount));
+    do {
+      put = ::write(handle, joined, static_cast<std::size_t>(firstCount + secondCount));
+    } while (put < 0 && errno == EINTR);
   } else {
     iovec parts[2] = {{const_cast<void*>(first), static_cast<std::size_t>(firstCount)},
                       {const_cast<void*>(second), static_cast<std::size_t>(secondCount)}};
@@ -261,8 +272,8 @@ void failAfter(Operation operation, int count, int error) {
 void setReadAhead(int32_t bytes) { state.readAheadBytes = bytes < 1 ? 1 : bytes; }
 
 void resetFilesState() {
-  state.closed.assign(handleLimit, false);
-  state.buffered.assign(handleLimit, false);
+  std::fill(std::begin(state.closed), std::end(state.closed), false);
+  std::fill(std::begin(state.buffered), std::end(state.buffered), false);
   state.ahead = ReadAhead{};
   state.readAheadBytes = defaultReadAhead;
   for (Fault& fault : state.faults) fault = Fault{};

@@ -10,3 +10,8 @@
 #include "runtime/control/helpers.h"
 #include "runtime/control/keyboard_waits.h"
 #include "runtime/control/mouse.h"
+#include "runtime/console/number_scanning.h"
+#include "runtime/console/input_error_report.h"
+#include "runtime/console/line_editor.h"
+#include "runtime/console/prompted_input.h"
+#include "runtime/files/file_channel.h"

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/screen.h"
+#include "runtime/files/file_channel.h"
 #include "runtime/strings/case_and_integers.h"
 
 namespace rt {
@@ -25,10 +26,9 @@ OutputRoutingState state;
 
 // Where the copy meets the file channel: open "output" for writing, write a
 // text followed by CR LF, write a text alone. Their error flags are ignored.
-// Without a file channel in the program the copy is not kept anywhere.
-void openCopyFile() {}
-void copyLine(const RtString& text) {}
-void copyText(const RtString& text) {}
+void openCopyFile() { openFile(RtString("output"), -1); }
+void copyLine(const RtString& text) { writeLine(text); }
+void copyText(const RtString& text) { writeText(text); }
 
 int16_t lengthOf(const RtString& s) {
   const std::size_t length = std::strlen(cStr(s));

@@ -8,9 +8,12 @@
 
 #include <string>
 
+#include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "runtime/files/file_channel.h"
 #include "support/string_buffers.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -24,8 +27,11 @@ class OutputRoutingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::script::start();
+    platform::files::resetFilesState();
+    rt::resetFileChannelState();
     rt::resetOutputRoutingState();
   }
+  tovrin_test::TempTree tree;  // the copy's file "output" is made here
   // The first count bytes of row 1, blanks included.
   static std::string firstRow(std::size_t count) { return rowBytes(1).substr(0, count); }
   static bool screenUntouched() {

@@ -1,0 +1,132 @@
+// The file channel against its peers, in one run: readLine over a 50 MB file
+// of typical lines against std::getline on an std::ifstream of the same
+// file, and writeLine of 1,000,000 short lines against write(2) of the same
+// bytes, once as one write per line and once as the channel's two transfers.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/files.h"
+#include "runtime/files/file_channel.h"
+
+namespace {
+
+constexpr int64_t fileBytes = 50 * 1000 * 1000;
+constexpr int lineCount = 1000000;
+
+std::string scratchDirectory() {
+  static std::string directory = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                          "/tovrin-bench-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return directory;
+}
+
+// Lines of 10 to 90 printable characters, ended by CR LF, like a text file
+// the program would read.
+const std::string& textFile() {
+  static const std::string path = [] {
+    const std::string name = scratchDirectory() + "/lines.txt";
+    std::mt19937 random(42);
+    std::string contents;
+    contents.reserve(fileBytes + 128);
+    while (static_cast<int64_t>(contents.size()) < fileBytes) {
+      const int length = 10 + static_cast<int>(random() % 81);
+      for (int i = 0; i < length; ++i) contents += static_cast<char>(' ' + random() % 95);
+      contents += "\r\n";
+    }
+    std::ofstream(name, std::ios::binary).write(contents.data(), contents.size());
+    return name;
+  }();
+  return path;
+}
+
+std::string shortLine(int i) { return "line " + std::to_string(i) + " of the test"; }
+
+void BM_ReadLine(benchmark::State& state) {
+  const rt::RtString name(textFile().c_str());
+  for (auto _ : state) {
+    rt::openFile(name, 1);
+    rt::RtString line;
+    int16_t ended = 0;
+    int64_t lines = 0;
+    do {
+      rt::readLine(line, ended);
+      ++lines;
+    } while (ended != 1);
+    rt::closeChannel();
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * fileBytes);
+}
+BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
+
+void BM_GetlineIfstream(benchmark::State& state) {
+  for (auto _ : state) {
+    std::ifstream in(textFile(), std::ios::binary);
+    std::string line;
+    int64_t lines = 0;
+    while (std::getline(in, line)) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * fileBytes);
+}
+BENCHMARK(BM_GetlineIfstream)->Unit(benchmark::kMillisecond);
+
+void BM_WriteLine(benchmark::State& state) {
+  std::vector<rt::RtString> lines;
+  for (int i = 0; i < lineCount; ++i) lines.emplace_back(shortLine(i).c_str());
+  const rt::RtString name((scratchDirectory() + "/channel.txt").c_str());
+  for (auto _ : state) {
+    rt::openFile(name, -1);
+    for (const rt::RtString& line : lines) rt::writeLine(line);
+    rt::closeChannel();
+  }
+  state.SetItemsProcessed(state.iterations() * lineCount);
+}
+BENCHMARK(BM_WriteLine)->Unit(benchmark::kMillisecond);
+
+// One write(2) per line of the bytes writeLine produces.
+void BM_WriteSyscallPerLine(benchmark::State& state) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < lineCount; ++i) lines.push_back(shortLine(i) + "\r\n");
+  const std::string name = scratchDirectory() + "/peer.txt";
+  for (auto _ : state) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    for (const std::string& line : lines) {
+      benchmark::DoNotOptimize(::write(fd, line.data(), line.size()));
+    }
+    ::close(fd);
+  }
+  state.SetItemsProcessed(state.iterations() * lineCount);
+}
+BENCHMARK(BM_WriteSyscallPerLine)->Unit(benchmark::kMillisecond);
+
+// Two write(2) per line: the text, then CR LF, as two separate transfers.
+void BM_WriteSyscallPerTransfer(benchmark::State& state) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < lineCount; ++i) lines.push_back(shortLine(i));
+  const std::string name = scratchDirectory() + "/peer2.txt";
+  for (auto _ : state) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    for (const std::string& line : lines) {
+      benchmark::DoNotOptimize(::write(fd, line.data(), line.size()));
+      benchmark::DoNotOptimize(::write(fd, "\r\n", 2));
+    }
+    ::close(fd);
+  }
+  state.SetItemsProcessed(state.iterations() * lineCount);
+}
+BENCHMARK(BM_WriteSyscallPerTransfer)->Unit(benchmark::kMillisecond);
+
+}  // namespace

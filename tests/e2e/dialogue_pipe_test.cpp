@@ -1,0 +1,146 @@
+// The real program with its keys from a pipe and its screen going to a
+// file: the transcript of whole visits, line for line, and the exit code.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/temp_tree.h"
+
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;  // -1: did not exit normally
+  std::string transcript;
+};
+
+// Runs the program in the current directory with keys on its stdin (a
+// pipe) and its stdout in the file "transcript"; ends it after 30 s.
+ProgramRun runWithKeys(const std::string& keys) {
+  int input[2];
+  if (pipe(input) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(input[0], STDIN_FILENO);
+    close(input[0]);
+    close(input[1]);
+    const int out = open("transcript", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    close(out);
+    execl(TOVRIN_BINARY, TOVRIN_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  signal(SIGPIPE, SIG_IGN);
+  if (write(input[1], keys.data(), keys.size()) < 0) {
+  }
+  close(input[1]);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ProgramRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.transcript = tovrin_test::readFile("transcript");
+  return run;
+}
+
+TEST(DialoguePipeTest, ShortVisit) {
+  tovrin_test::TempTree tree;
+  const ProgramRun run = runWithKeys("tea\r2\r ");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.transcript,
+            "The Tovrin version 1.0\n"
+            "What would you like, sir?\n"
+            " tea\n"
+            "The Tovrin gives you tea\n"
+            "\n"
+            "Would you like something else, sir?\n"
+            "1.Yes/2.No 2\n"
+            "\n"
+            "The Tovrin has left.\n");
+  EXPECT_FALSE(tovrin_test::fileExists("output"));
+}
+
+// An invalid choice with its pointer and the same prompt again, an empty
+// Enter, 3 and Esc leading to the repeated offer, 65537 counting as 1, Esc
+// at a wish, a second wish, and the farewell after an extended key.
+TEST(DialoguePipeTest, LongVisit) {
+  tovrin_test::TempTree tree;
+  const ProgramRun run = runWithKeys(
+      "tea\r"
+      "x\r"
+      "\r"
+      "3\r"
+      "\x1b"
+      "65537\r"
+      "\x1b"
+      "1\r"
+      "cake\r"
+      "2\r"
+      "\x1b[A");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.transcript,
+            "The Tovrin version 1.0\n"
+            "What would you like, sir?\n"
+            " tea\n"
+            "The Tovrin gives you tea\n"
+            "\n"
+            "Would you like something else, sir?\n"
+            "1.Yes/2.No x\n"
+            "           \xe2\x94\x94\xe2\x94\x80\xe2\x94\x80[Invalid character]\n"
+            "\n"
+            "1.Yes/2.No\n"
+            "1.Yes/2.No 3\n"
+            "So sorry, I didn't hear you, would you like something else, sir?\n"
+            "\n"
+            "So sorry, I didn't hear you, would you like something else, sir?\n"
+            " 65537\n"
+            "\n"
+            "What else would you like, sir?\n"
+            "\n"
+            "The Tovrin gives you\n"
+            "\n"
+            "Would you like something else, sir?\n"
+            "1.Yes/2.No 1\n"
+            "\n"
+            "What else would you like, sir?\n"
+            " cake\n"
+            "The Tovrin gives you cake\n"
+            "\n"
+            "Would you like something else, sir?\n"
+            "1.Yes/2.No 2\n"
+            "\n"
+            "The Tovrin has left.\n");
+  EXPECT_FALSE(tovrin_test::fileExists("output"));
+}
+
+// A stream types a key whenever the program waits: the first key after
+// Ctrl-C comes during its 100 ms beep and is emptied away by the ending, as
+// a key pressed then would be; the second answers "Press any key...".
+TEST(DialoguePipeTest, CtrlCEndsWithCode1) {
+  tovrin_test::TempTree tree;
+  const ProgramRun run = runWithKeys("te\x03" "ab");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.transcript,
+            "The Tovrin version 1.0\n"
+            "What would you like, sir?\n"
+            " te<Ctrl-C>\n"
+            "\n"
+            "Press any key...\n");
+  EXPECT_FALSE(tovrin_test::fileExists("output"));
+}
+
+}  // namespace
