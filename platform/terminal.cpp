@@ -135,7 +135,7 @@ void restoreFromSignal() {
 void setLeaveText(std::string_view bytes) {
   const std::size_t length = std::min(bytes.size(), sizeof state.leaveText - 1);
   state.leaveLength.store(0);
-  std::memcpy(state.leaveText, bytes.data(), length);
+  if (length > 0) std::memcpy(state.leaveText, bytes.data(), length);
   state.leaveLength.store(static_cast<int>(length));
 }
 
