@@ -41,6 +41,7 @@ struct TerminalState {
   std::atomic<int> leaveLength{0};
   int resizePipe[2] = {-1, -1};
   std::atomic<bool> resized{false};
+  std::atomic<int> resizeCount{0};
   int viewColumnOffset = 0;
   int viewRowOffset = 0;
 };
@@ -64,6 +65,7 @@ bool sameDevice(int a, int b) {
 void onResize(int) {
   const int saved = errno;
   state.resized.store(true);
+  state.resizeCount.fetch_add(1);
   const char byte = 1;
   if (::write(state.resizePipe[1], &byte, 1) < 0) {
   }  // a full pipe already says it
@@ -91,6 +93,17 @@ void saveSettings(int fd) {
   state.savedCount.store(count + 1);
 }
 
+namespace {
+// Raw input on top of whatever output settings t has.
+void makeRaw(termios& t) {
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK | INPCK);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+}
+}  // namespace
+
 bool enterRaw(int inputFd, int outputFd) {
   if (state.raw.load()) return true;
   termios t{};
@@ -98,14 +111,17 @@ bool enterRaw(int inputFd, int outputFd) {
   saveSettings(inputFd);
   state.inputFd = inputFd;
   state.outputFd = outputFd;
-  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK | INPCK);
-  t.c_cflag |= CS8;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
+  makeRaw(t);
   if (tcsetattr(inputFd, TCSADRAIN, &t) != 0) return false;
   state.raw.store(true);
   return true;
+}
+
+void reapplyRaw() {
+  termios t{};
+  if (!state.raw.load() || tcgetattr(state.inputFd, &t) != 0) return;
+  makeRaw(t);
+  tcsetattr(state.inputFd, TCSADRAIN, &t);
 }
 
 namespace {
@@ -164,6 +180,8 @@ bool takeResize() {
   }
   return true;
 }
+
+int resizeCount() { return state.resizeCount.load(); }
 
 void setViewOffset(int columns, int rows) {
   state.viewColumnOffset = columns;

@@ -29,6 +29,11 @@ void saveSettings(int fd);
 // inputFd is not a terminal.
 bool enterRaw(int inputFd, int outputFd);
 
+// Makes the input raw again on top of the output settings the terminal has
+// now, for a library (ncurses) that changed the settings while it started.
+// Nothing when not raw.
+void reapplyRaw();
+
 // Switches mouse reporting off (in raw mode) and puts every saved setting
 // back exactly. Safe to call more than once.
 void restore();
@@ -48,6 +53,7 @@ int outputFd();  // -1 when not active
 void watchResize();    // installs the SIGWINCH handler (once)
 int resizeFd();        // -1 before watchResize
 bool takeResize();     // true once after each resize
+int resizeCount();     // how many resize signals came; a display compares it
 
 // The model cell at the terminal's top-left cell (0-based offsets), set by
 // the terminal display; the keyboard adds it to mouse reports.

@@ -4,8 +4,8 @@
 // bottom-right cell without scrolling, and nothing is written past a row's
 // end). A terminal larger than the model shows it at its top-left; a
 // smaller one shows the part that holds the cursor, moving only as far as
-// the cursor needs. Every refresh checks the terminal's size, so a resize
-// redraws at the next refresh (the keyboard forces one when SIGWINCH comes).
+// the cursor needs. A resize (SIGWINCH) redraws the whole terminal at the
+// next refresh; the keyboard forces one as soon as the signal comes.
 //
 // Terminal capabilities and sequences used (through ncurses and terminfo):
 //   smcup / rmcup   enter and leave the alternate screen (ncurses, at start
@@ -79,6 +79,9 @@ class TerminalDisplay final : public Backend {
     raw();  // newterm put the terminal in cbreak mode: Ctrl-C must stay the byte 3
     noecho();
     nonl();
+    if (terminal::active()) raw();
+    terminal::reapplyRaw();  // ncurses starts in its own mode: the keyboard's raw mode wins
+    def_prog_mode();
     typeahead(-1);  // never cut a redraw short because keys are waiting
     scrollok(stdscr, FALSE);
     idlok(stdscr, FALSE);
@@ -127,11 +130,16 @@ class TerminalDisplay final : public Backend {
   }
 
  private:
+  // A resize redraws everything: the terminal may have lost what it showed
+  // on the way, even when the size ends where it was.
   void followTerminalSize() {
+    const int resizes = terminal::resizeCount();
+    if (resizes == seenResizes_) return;
+    seenResizes_ = resizes;
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-    if (size.ws_row == LINES && size.ws_col == COLS) return;
-    resize_term(size.ws_row, size.ws_col);
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
+    }
     clearok(curscr, TRUE);
   }
 
@@ -151,6 +159,7 @@ class TerminalDisplay final : public Backend {
 
   SCREEN* screen_ = nullptr;
   bool started_ = false;
+  int seenResizes_ = 0;
   int firstColumn_ = 0;
   int firstRow_ = 0;
 };

@@ -3,8 +3,8 @@
 // of its bits from that reading. The screen side writes through the
 // platform's standard output stream; the file side through the three
 // functions below, which are the routing's only contact with the file
-// channel. Relies on the decimal texts of case_and_integers and on
-// concatText's join limit for the pad.
+// channel. Relies on the decimal texts of case_and_integers and real_text,
+// and on concatText's join limit for the pad.
 #include "runtime/console/output_routing.h"
 
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/case_and_integers.h"
+#include "runtime/strings/real_text.h"
 
 namespace rt {
 namespace {
@@ -76,6 +77,8 @@ void printText(RtString text) {
 void printNewLine() { printText(RtString()); }
 void printInt(int16_t value) { printText(intToText(value)); }
 void printLong(int32_t value) { printText(longToText(value)); }
+void printFloat(float value) { printText(floatToText(value)); }
+void printDouble(double value) { printText(doubleToText(value)); }
 
 RtString paddingFor(int16_t length, int16_t count) {
   state.column = wrapped(state.column + length);
@@ -105,6 +108,10 @@ void printTextPadded(RtString text, int16_t count) {
 
 void printIntPadded(int16_t value, int16_t count) { printTextPadded(intToText(value), count); }
 void printLongPadded(int32_t value, int16_t count) { printTextPadded(longToText(value), count); }
+void printFloatPadded(float value, int16_t count) { printTextPadded(floatToText(value), count); }
+void printDoublePadded(double value, int16_t count) {
+  printTextPadded(doubleToText(value), count);
+}
 
 void resetOutputRoutingState() { state = OutputRoutingState{}; }
 

@@ -1,7 +1,8 @@
 // Every print statement of a program: a whole line, or a piece of text with
 // spaces that pad it to a width or a column, routed by OutputMode to the
 // screen (the standard output stream), to the file "output", or to both.
-// Numbers are turned into decimal text before they are printed.
+// Numbers are turned into decimal text before they are printed, reals with
+// the runtime's real-number writer.
 //
 // printColumn is this module's own count of the column (1-based) at which
 // the next printed character stands on the current output line; the padded
@@ -35,6 +36,8 @@ void printText(RtString text);
 void printNewLine();
 void printInt(int16_t value);
 void printLong(int32_t value);
+void printFloat(float value);    // floatToText: 8 significant digits
+void printDouble(double value);  // doubleToText: 16 significant digits
 
 // Padded prints: the text, then the spaces of paddingFor, with no line end.
 // A count of 0 or more pads by that many spaces; a negative count pads to the
@@ -42,6 +45,8 @@ void printLong(int32_t value);
 void printTextPadded(RtString text, int16_t count);
 void printIntPadded(int16_t value, int16_t count);
 void printLongPadded(int32_t value, int16_t count);
+void printFloatPadded(float value, int16_t count);
+void printDoublePadded(double value, int16_t count);
 
 // The spaces that follow a printed text of length characters, for count as
 // above, and printColumn advanced past text and pad. A pad holds at most 256

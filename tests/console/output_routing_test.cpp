@@ -204,6 +204,31 @@ TEST_F(OutputRoutingTest, TheColumnWrapsAt16Bits) {
   EXPECT_EQ(rt::printColumn(), INT16_MIN);
 }
 
+// Singles are written with 8 significant digits and doubles with 16, each
+// behind its sign position, and pad by the length of that text.
+TEST_F(OutputRoutingTest, RealsPrintAndPadLikeTheirText) {
+  rt::printFloat(3.14159f);
+  rt::printDouble(-2.0 / 3.0);
+  rt::printFloat(1e-5f);
+  rt::printDouble(1e20);
+  EXPECT_EQ(rowText(1), " 3.1415901");
+  EXPECT_EQ(rowText(2), "-0.6666666666666666");
+  EXPECT_EQ(rowText(3), " 9.9999997e-06");
+  EXPECT_EQ(rowText(4), " 1.000000000000000e+20");
+  EXPECT_EQ(rt::printColumn(), 1);
+
+  SetUp();
+  rt::printFloatPadded(65535.0f, 2);
+  EXPECT_EQ(firstRow(10), " 65535.0  ");
+  EXPECT_EQ(rt::printColumn(), 11);
+  rt::printDoublePadded(0.5, -20);
+  EXPECT_EQ(firstRow(20), " 65535.0   0.5      ");
+  EXPECT_EQ(rt::printColumn(), 20);
+  const std::size_t none = rt::liveStringBuffers();
+  EXPECT_EQ(BUFFERS_DURING(rt::printDouble(1.5)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::printFloatPadded(1.5f, 3)), none);
+}
+
 TEST_F(OutputRoutingTest, PrintedTextsAreReleased) {
   RtString text("some text");
   const std::size_t none = rt::liveStringBuffers();

@@ -1,0 +1,221 @@
+// Reading a real from text. The reader walks the text once, character by
+// character, through the whole-number part, the fraction and the exponent;
+// each part is one function below, entered where the previous one met its
+// "." or exponent letter.
+//
+// Every step that changes the value or the fraction's weight computes in
+// long double (the platform's extended precision) and stores the result as a
+// double. While the whole-number digits form an integer below 2^53 every such
+// step is exact, so they are gathered in an integer until then, which gives
+// the same value faster. The exponent step never forms 0 x infinity: a zero
+// against an infinite power of ten, and an overflowed value against a
+// vanishing one, give a zero of the value's sign, so no text gives a
+// not-a-number value.
+// Steps that could overflow run with the floating-point traps held, so a
+// value beyond the range of a double becomes the signed infinity.
+#include "runtime/strings/real_read.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/fpu.h"
+#include "platform/numeric.h"
+
+namespace rt {
+namespace {
+
+constexpr float ten = 10.0f;    // the whole-number step's factor, a single
+constexpr double tenth = 0.1;   // the fraction's factor, the double nearest to 0.1
+constexpr double overflowRisk = DBL_MAX / 16;  // a whole-number step above this may overflow
+constexpr uint64_t exactWholeLimit = ((1ULL << 53) - 9) / 10;  // x 10 + 9 stays below 2^53
+
+// The reading state of one call. A reading without the traps held stops
+// before any step that could overflow and asks for a held one.
+struct Reading {
+  const char* text;
+  std::size_t length;
+  bool held;
+  bool needsHold = false;
+  double value = 0.0;
+  int16_t sign = 1;
+  bool digitSeen = false;
+  double factor = 0.0;
+  uint16_t exponent = 0;  // wraps at 16 bits
+  int16_t exponentSign = 1;
+
+  // Whether a step that could raise a trap may go ahead; when not, the
+  // reading is abandoned (its result is then ignored).
+  bool mayRisk() {
+    if (!held) needsHold = true;
+    return held;
+  }
+};
+
+// 0-9 for a digit, -1 for every other character.
+int digitOf(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+bool isExponentLetter(char c) { return c == 'E' || c == 'e'; }
+
+double withSign(int16_t sign, double value) {
+  return static_cast<double>(static_cast<long double>(sign) * value);
+}
+
+// value x 10^(exponentSign x exponent), the product in 16 bits as it wraps.
+double exponentApplied(Reading& r) {
+  const auto power = static_cast<int16_t>(r.exponentSign * static_cast<int16_t>(r.exponent));
+  if (r.value == 0.0) return r.value;
+  const long double scale = platform::numeric::powerOfTen(power);
+  if (scale == 0.0L) return std::copysign(0.0, r.value);
+  if (std::isinf(r.value)) return r.value;
+  const bool safe = scale <= 1.0L || std::fabs(r.value) < 0.5L * (DBL_MAX / scale);
+  if (!safe && !r.mayRisk()) return 0.0;
+  return static_cast<double>(r.value * scale);
+}
+
+// The exponent, from its letter at k on; the value already carries the sign.
+double readExponent(Reading& r, std::size_t k) {
+  std::size_t j = k + 1;
+  if (j == r.length) return r.value;
+  while (j < r.length && r.text[j] == ' ') ++j;
+  if (j == r.length) return r.value;
+  if (r.text[j] == '+') {
+    ++j;
+  } else if (r.text[j] == '-') {
+    r.exponentSign = -1;
+    ++j;
+  }
+  if (j == r.length) return r.value;
+  for (; j < r.length; ++j) {
+    const char c = r.text[j];
+    if (c == ' ') continue;
+    const int d = digitOf(c);
+    if (d < 0) return r.value;  // the exponent read so far is dropped
+    r.exponent = static_cast<uint16_t>(r.exponent * 10 + d);
+  }
+  return exponentApplied(r);
+}
+
+// The fraction, from the point at i on.
+double readFraction(Reading& r, std::size_t i) {
+  r.value = withSign(r.sign, r.value);
+  if (i == r.length - 1 && !r.digitSeen) return r.value;
+  r.factor = withSign(r.sign, tenth);
+  for (std::size_t j = i + 1; j < r.length; ++j) {
+    const char c = r.text[j];
+    if (c == ' ') continue;
+    if (isExponentLetter(c)) return r.digitSeen ? readExponent(r, j) : r.value;
+    const int d = digitOf(c);
+    if (d < 0) return r.value;
+    r.value = static_cast<double>(r.value + static_cast<long double>(d) * r.factor);
+    r.factor = static_cast<double>(static_cast<long double>(tenth) * r.factor);
+    r.digitSeen = true;
+  }
+  return r.value;
+}
+
+// The whole-number part from position i on, then what follows it.
+double readWhole(Reading& r, std::size_t i) {
+  uint64_t whole = 0;
+  bool exact = true;
+  auto settle = [&] {
+    if (exact) r.value = static_cast<double>(whole);
+    exact = false;
+  };
+  for (; i < r.length; ++i) {
+    const char c = r.text[i];
+    if (c == ' ') continue;
+    if (c == '.') {
+      settle();
+      return readFraction(r, i);
+    }
+    if (isExponentLetter(c)) {
+      if (!r.digitSeen) return withSign(r.sign, 1.0);
+      settle();
+      r.value = withSign(r.sign, r.value);
+      return readExponent(r, i);
+    }
+    const int d = digitOf(c);
+    if (d < 0) break;
+    r.digitSeen = true;
+    if (exact && whole <= exactWholeLimit) {
+      whole = whole * 10 + static_cast<unsigned>(d);
+      continue;
+    }
+    settle();
+    if (r.value > overflowRisk && !r.mayRisk()) return 0.0;
+    r.value = static_cast<double>(static_cast<long double>(d) +
+                                  static_cast<long double>(ten) * r.value);
+  }
+  if (!r.digitSeen) return 0.0;
+  settle();
+  return withSign(r.sign, r.value);
+}
+
+double readReal(Reading& r) {
+  const char* text = r.text;
+  const std::size_t length = r.length;
+  if (length == 0) return 0.0;
+  std::size_t i = 0;
+  while (i < length && text[i] == ' ') ++i;
+  if (i == length) return 0.0;
+  if (text[i] == '+') {
+    ++i;
+  } else if (text[i] == '-') {
+    r.sign = -1;
+    ++i;
+  }
+  if (i == length) return 0.0;
+  return readWhole(r, i);
+}
+
+// Most texts are read without touching the trap settings, which costs more
+// than the reading itself; a text whose steps could overflow is read again
+// with the traps held, the result stored (volatile) before they return.
+double readText(const RtString& text) {
+  const char* s = cStr(text);
+  const std::size_t length = std::strlen(s);
+  Reading quick{s, length, false};
+  const double value = readReal(quick);
+  if (!quick.needsHold) return value;
+  platform::fpu::TrapHold hold;
+  Reading held{s, length, true};
+  volatile double result = readReal(held);
+  return result;
+}
+
+float toSingle(double value) {
+  if (std::fabs(value) <= FLT_MAX) return static_cast<float>(value);
+  platform::fpu::TrapHold hold;
+  volatile float result = static_cast<float>(value);
+  return result;
+}
+
+}  // namespace
+
+double textToReal(RtString text) {
+  const double result = readText(text);
+  release(text);
+  return result;
+}
+
+float textToFloat(RtString text) {
+  const float result = toSingle(readText(text));
+  release(text);
+  return result;
+}
+
+double doubleOf(RtString text) {
+  const double result = textToReal(RtString(text));
+  release(text);
+  return result;
+}
+
+float floatOf(RtString text) {
+  const float result = textToFloat(RtString(text));
+  release(text);
+  return result;
+}
+
+}  // namespace rt

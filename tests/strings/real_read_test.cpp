@@ -1,0 +1,126 @@
+// Reading reals from text: the results at a glance, the edges, values
+// beyond the range of a double with the traps on, and the arithmetic of the
+// digit steps.
+#include "runtime/strings/real_read.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/fpu.h"
+
+namespace {
+
+double read(const std::string& s) { return rt::textToReal(rt::RtString(s.c_str())); }
+
+// Equal values, and the same sign also for zero.
+void expectRead(const std::string& s, double expected) {
+  const double got = read(s);
+  EXPECT_EQ(got, expected) << "'" << s << "'";
+  EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "'" << s << "'";
+}
+
+TEST(RealRead, ResultsAtAGlance) {
+  struct Row {
+    const char* text;
+    double value;
+  };
+  const Row rows[] = {
+      {"", 0.0},       {"   ", 0.0},     {"+", 0.0},       {"-", 0.0},
+      {"42", 42.0},    {" 42 ", 42.0},   {"4 2", 42.0},    {"-42", -42.0},
+      {"- 42", -42.0}, {"-42abc", -42.0}, {"3.75", 3.75},  {"3.75.1", 3.75},
+      {"3.75x", 3.75}, {".5", 0.5},      {"-.5", -0.5},    {"5.", 5.0},
+      {"1e3", 1000.0}, {"1E+3", 1000.0}, {"1E 3", 1000.0}, {"1 E 3", 1000.0},
+      {"2.5e-3", 0.0025}, {"1E", 1.0},   {"1E+", 1.0},     {"1E ", 1.0},
+      {"1Ex", 1.0},    {"1E3x", 1.0},    {"+-5", 0.0},     {"abc", 0.0},
+      {".", 0.0},      {"x5", 0.0},      {"-0", -0.0},     {"-.", -0.0},
+  };
+  for (const Row& r : rows) expectRead(r.text, r.value);
+}
+
+TEST(RealRead, Edges) {
+  expectRead("1 000 000", 1000000.0);
+  expectRead("- 5", -5.0);
+  expectRead("\t42", 0.0);  // a tab is not white space here
+  expectRead("1.2.3", 1.2);
+  expectRead("-3.5x", -3.5);
+  expectRead("1e-400", 0.0);
+  expectRead("-1e-400", -0.0);
+  EXPECT_EQ(read("0.3"), 0.30000000000000004);  // 3 x 0.1, a tie stored to the even double
+  EXPECT_NE(read("0.3"), 0.3);
+  expectRead("5.e2", 500.0);
+  expectRead("1E- 2", 0.01);
+}
+
+TEST(RealRead, ExponentLetterBeforeAnyDigit) {
+  expectRead("E5", 1.0);
+  expectRead("-e3", -1.0);
+  expectRead(" - E", -1.0);
+  expectRead("E", 1.0);
+  expectRead(".E5", 0.0);
+  expectRead("-.e2", -0.0);
+}
+
+TEST(RealRead, ExponentWrapsAtSixteenBits) {
+  expectRead("1e65536", 1.0);     // 65536 wraps to 0
+  expectRead("1e65538", 100.0);
+  expectRead("1e-65535", 10.0);   // -65535 wraps to 1
+}
+
+// The mended fault: with the traps on, a value beyond the range of a double
+// gives the signed infinity instead of ending the program, and the traps
+// are on again afterwards.
+TEST(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
+  platform::fpu::enableTraps();
+  const double inf = std::numeric_limits<double>::infinity();
+  expectRead("1e400", inf);
+  expectRead("-1e400", -inf);
+  expectRead(std::string(400, '9'), inf);
+  expectRead("-" + std::string(400, '7') + ".5", -inf);
+  expectRead(std::string(400, '9') + "e-5000", 0.0);  // against a vanishing power: zero
+  expectRead("-" + std::string(400, '9') + "e-5000", -0.0);
+  expectRead(std::string(400, '9') + "e-300", inf);   // still beyond the range
+  expectRead("0e5000", 0.0);                           // zero stays zero
+  expectRead("-0.0e99999", -0.0);
+  expectRead("1e-5000", 0.0);
+  expectRead("0." + std::string(400, '0') + "1", 0.0);
+  EXPECT_EQ(rt::textToFloat(rt::RtString("1e39")), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(rt::textToFloat(rt::RtString("-1e39")), -std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(platform::fpu::trapsEnabled());
+  platform::fpu::disableTraps();
+}
+
+// The whole-number digits are gathered in an integer while that is exact;
+// past 2^53 each digit is one extended step stored to a double, as here.
+TEST(RealRead, LongDigitRunsFollowTheStoredSteps) {
+  for (const std::string digits :
+       {"9007199254740993", "12345678901234567890123", "98765432109876543210987654321"}) {
+    volatile double value = 0.0;
+    for (char c : digits) value = static_cast<double>((c - '0') + 10.0L * value);
+    EXPECT_EQ(read(digits), value) << digits;
+  }
+  volatile double value = 0.0;
+  volatile double factor = 0.1;
+  for (char c : std::string("14285714285714285714")) {
+    value = static_cast<double>(value + (c - '0') * static_cast<long double>(factor));
+    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+  }
+  EXPECT_EQ(read("0.14285714285714285714"), value);
+}
+
+TEST(RealRead, SinglePrecisionAndSecondEntryPoints) {
+  EXPECT_EQ(rt::textToFloat(rt::RtString("3.14159")), 3.14159f);
+  EXPECT_EQ(rt::floatOf(rt::RtString("-2.5e-3")), -2.5e-3f);
+  EXPECT_EQ(rt::doubleOf(rt::RtString("0.3")), 0.30000000000000004);
+  const std::size_t before = rt::liveStringBuffers();
+  rt::RtString kept("12.5");
+  EXPECT_EQ(rt::doubleOf(kept), 12.5);
+  EXPECT_EQ(rt::floatOf(kept), 12.5f);
+  EXPECT_EQ(rt::textToReal(kept), 12.5);
+  EXPECT_STREQ(rt::cStr(kept), "12.5");
+  EXPECT_EQ(rt::liveStringBuffers(), before + 1);  // every copy released
+}
+
+}  // namespace

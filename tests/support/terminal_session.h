@@ -1,0 +1,117 @@
+// End-to-end test support: a program run in a real pseudo-terminal (forkpty)
+// whose output is read by a real terminal emulator (libvterm), so a test sees
+// the screen the user would see; and a program run with stdin from a pipe
+// and stdout to a file.
+//
+//   TerminalSession s(TOVRIN_BINARY, {}, 80, 25);
+//   ASSERT_TRUE(s.waitForText("What would you like, sir?"));
+//   s.send("tea\r");
+//   ASSERT_TRUE(s.waitForText("The Tovrin gives you tea"));
+//   EXPECT_EQ(s.row(3), " tea");
+//   ExitStatus status = s.waitExit();
+//   EXPECT_TRUE(status.exitedWith(0));
+//   EXPECT_TRUE(s.settingsRestored());
+//
+// The child gets TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL, LINES and
+// COLUMNS removed), the rest of the test's environment, and any extra
+// "NAME=value" entries given. The emulator answers the program's queries,
+// keeps the alternate screen apart from the normal one, and keeps the
+// lines that scroll off the top of the normal screen (scrollback()).
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovrin_test {
+
+// How a child process ended.
+struct ExitStatus {
+  bool timedOut = false;  // it did not end in time (it was then killed)
+  bool exited = false;    // ended by exit: code holds the status
+  int code = -1;
+  int signal = 0;         // ended by this signal
+  bool exitedWith(int c) const { return !timedOut && exited && code == c; }
+  bool killedBy(int s) const { return !timedOut && !exited && signal == s; }
+};
+std::string describe(const ExitStatus& status);  // for failure messages
+// Lets an ExitStatus go into assertion messages: EXPECT_TRUE(...) << status.
+std::ostream& operator<<(std::ostream& os, const ExitStatus& status);
+
+class TerminalSession {
+ public:
+  TerminalSession(const std::string& program, const std::vector<std::string>& args = {}, int columns = 80,
+                  int rows = 25, const std::vector<std::string>& extraEnvironment = {});
+  ~TerminalSession();  // a child still running is killed
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Input, as typed on the keyboard (bytes as they are: "\r" is Enter,
+  // "\x1b[A" Up).
+  void send(std::string_view bytes);
+
+  // Reads the program's output into the emulator until the condition holds
+  // or timeoutMs passes. True when it holds.
+  bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool waitForText(std::string_view text, int timeoutMs = 5000);  // anywhere on the screen
+  bool waitForRow(int row, std::string_view text, int timeoutMs = 5000);  // row equals text
+  // Reads output until none has come for quietMs (or timeoutMs passes).
+  void settle(int quietMs = 100, int timeoutMs = 5000);
+
+  // The screen now (1-based rows and columns). A row is UTF-8 with trailing
+  // blanks trimmed.
+  int columns() const;
+  int rows() const;
+  std::string row(int row) const;
+  std::vector<std::string> screenRows() const;
+  std::string screenText() const;  // the rows joined with '\n', for messages
+  std::string cell(int column, int row) const;  // one cell's character, UTF-8
+  bool cellReversed(int column, int row) const;
+  int cursorColumn() const;
+  int cursorRow() const;
+  bool alternateScreen() const;  // the program's alternate screen is showing
+  std::vector<std::string> scrollback() const;  // oldest first
+  const std::string& output() const;  // every byte the program wrote
+
+  // The terminal changes size (the program gets SIGWINCH).
+  void resize(int columns, int rows);
+  // The terminal goes away: the emulator's side is closed (the program gets
+  // SIGHUP). Only waitExit and the settings may be used afterwards.
+  void hangUp();
+  void sendSignal(int signal);
+
+  pid_t pid() const;
+  bool running();
+  // Reads output until the program ends; kills it after timeoutMs.
+  ExitStatus waitExit(int timeoutMs = 5000);
+
+  // The terminal settings just before the program started, and now.
+  const termios& settingsBefore() const;
+  termios settingsNow() const;
+  bool settingsRestored() const;  // now equals before, field by field
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+bool sameSettings(const termios& a, const termios& b);
+std::string describeSettings(const termios& t);
+
+// A program run with stdin from a pipe fed with input (then closed) and
+// stdout and stderr to files.
+struct PipedRun {
+  std::string out;
+  std::string err;
+  ExitStatus status;
+};
+PipedRun runPiped(const std::string& program, const std::vector<std::string>& args, std::string_view input,
+                  int timeoutMs = 10000, const std::vector<std::string>& extraEnvironment = {});
+
+}  // namespace tovrin_test
