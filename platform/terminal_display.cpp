@@ -76,7 +76,6 @@ class TerminalDisplay final : public Backend {
       screen_ = nullptr;
       return false;
     }
-    raw();  // newterm put the terminal in cbreak mode: Ctrl-C must stay the byte 3
     noecho();
     nonl();
     if (terminal::active()) raw();
