@@ -205,23 +205,48 @@ TEST(TerminalE2E, ExitCodeAndTheClosedTerminal) {
   }
 }
 
-TEST(TerminalE2E, TheTovrinStartsAndLeavesItsLinesInTheTerminal) {
+TEST(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
+  const std::vector<std::string> visit = {
+      "The Tovrin version 1.0",
+      "What would you like, sir?",
+      " tea",
+      "The Tovrin gives you tea",
+      "",
+      "Would you like something else, sir?",
+      "1.Yes/2.No 2",
+      "",
+      "The Tovrin has left.",
+  };
   for (auto [columns, rows] : {std::pair{80, 25}, {120, 40}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     TerminalSession s(TOVRIN_BINARY, {}, columns, rows);
+    // The question, and the cursor after the prompt's space.
+    ASSERT_TRUE(s.waitFor([&] { return s.row(2) == visit[1] && s.cursorColumn() == 2 && s.cursorRow() == 3; }))
+        << s.screenText();
+    EXPECT_EQ(s.row(1), visit[0]);
+    s.send("tea\r");
+    ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
+    s.send("2\r");
+    ASSERT_TRUE(s.waitForRow(9, visit[8])) << s.screenText();
+    EXPECT_TRUE(s.alternateScreen());
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[r - 1]) << "row " << r;
+    for (int r = 10; r <= rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
+    s.send("x");
     const ExitStatus status = s.waitExit();
     EXPECT_TRUE(status.exitedWith(0)) << status;
     EXPECT_TRUE(s.settingsRestored());
     EXPECT_FALSE(s.alternateScreen());
-    EXPECT_EQ(s.row(1), "The Tovrin version 1.0");
-    EXPECT_EQ(s.row(2), "What would you like, sir?");
-    EXPECT_EQ(s.row(3), "");
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[r - 1]) << "row " << r;
+    EXPECT_EQ(s.row(10), "");
   }
 }
 
 TEST(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
-  const auto run = runPiped(TOVRIN_BINARY, {}, "");
+  const auto run = runPiped(TOVRIN_BINARY, {}, "tea\r2\rx");
   EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
-  EXPECT_EQ(run.out, "The Tovrin version 1.0\nWhat would you like, sir?\n");
+  EXPECT_EQ(run.out,
+            "The Tovrin version 1.0\nWhat would you like, sir?\n tea\nThe Tovrin gives you tea\n\n"
+            "Would you like something else, sir?\n1.Yes/2.No 2\n\nThe Tovrin has left.\n");
   EXPECT_EQ(run.err, "");
 
   const auto lines = runPiped(TOVRIN_SCREEN_PROBE, {"lines", "30"}, "q");
