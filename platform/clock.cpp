@@ -32,6 +32,11 @@ int64_t nowMs() {
   return (monotonicNs() - startNs) / 1000000;
 }
 
+int64_t nowUs() {
+  if (state.isVirtual) return state.virtualNowMs * 1000;
+  return (monotonicNs() - startNs) / 1000;
+}
+
 void delayMs(int ms) {
   display::refresh();
   if (ms <= 0) return;

@@ -8,6 +8,7 @@
 namespace platform::clock {
 
 int64_t nowMs();
+int64_t nowUs();  // the same clock in microseconds (virtual: nowMs x 1000)
 
 // Returns after ms milliseconds (nothing for ms <= 0). The display is brought
 // up to date first, and keys from a pipe may be typed meanwhile.

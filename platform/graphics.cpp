@@ -343,6 +343,10 @@ void setFillStyle(int pattern, int colour) {
 
 void bar3d(int left, int top, int right, int bottom, int depth, bool top3d) {
   if (!state.open) return;
+  left = clampCoordinate(left);
+  top = clampCoordinate(top);
+  right = clampCoordinate(right);
+  bottom = clampCoordinate(bottom);
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   const int x0 = std::max(left, 0), x1 = std::min(right, width - 1);

@@ -14,6 +14,7 @@
 #include "platform/fpu.h"
 #include "platform/keyboard.h"
 #include "platform/keyboard_backends.h"
+#include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
@@ -39,6 +40,7 @@ void start() {
   if (inputIsTerminal &&
       terminal::enterRaw(STDIN_FILENO, outputIsTerminal ? STDOUT_FILENO : STDIN_FILENO)) {
     keyboard::setBackend(keyboard::terminalBackend(STDIN_FILENO));
+    mouse::setBackend(mouse::terminalBackend());
   } else {
     keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
   }

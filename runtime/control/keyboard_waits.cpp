@@ -5,6 +5,9 @@
 // costs no processor time. Timed waits sleep through pause.
 #include "runtime/control/keyboard_waits.h"
 
+#include <algorithm>
+
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "runtime/control/ending.h"
@@ -31,6 +34,23 @@ int16_t readFolded() {
   if (first != 0) return first;
   return static_cast<int16_t>(256 + platform::keyboard::readKey());
 }
+
+// The 50 ms steps of a timed wait, planned from its first step: each one
+// sleeps until its planned time, so the time the looks take does not add
+// up over the steps (on the virtual clock this is exactly 50 ms a step).
+class Steps {
+ public:
+  Steps() : nextUs_(platform::clock::nowUs()) {}
+  void wait() {
+    nextUs_ += stepMs * 1000;
+    const int64_t leftUs = nextUs_ - platform::clock::nowUs();
+    const int64_t leftMs = (leftUs + 999) / 1000;  // never short of the plan
+    pause(static_cast<int16_t>(std::clamp<int64_t>(leftMs, 0, stepMs)));
+  }
+
+ private:
+  int64_t nextUs_;
+};
 
 void waitForKeyInput() { platform::keyboard::waitForInput(-1); }
 void waitForKeyOrMouseInput() { platform::mouse::waitForKeyOrMouse(); }
@@ -98,11 +118,12 @@ int16_t waitForAnyKey() { return waitForKey(0); }
 int16_t waitForKeyTimed(int16_t key, int16_t ms) {
   const int steps = ms / stepMs;
   pause(static_cast<int16_t>(ms % stepMs));
+  Steps step;
   int16_t c = readKeyCode();
   if (key > 0) {
     for (int i = 0; i < steps; ++i) {
       if (c == key) return c;
-      pause(stepMs);
+      step.wait();
       c = readKeyCode();
     }
     return c == key ? c : 0;
@@ -110,7 +131,7 @@ int16_t waitForKeyTimed(int16_t key, int16_t ms) {
   if (key == 0) {
     for (int i = 0; i < steps; ++i) {
       if (c != 0) return c;
-      pause(stepMs);
+      step.wait();
       c = readKeyCode();
     }
     return c;
@@ -119,7 +140,7 @@ int16_t waitForKeyTimed(int16_t key, int16_t ms) {
   for (int i = 0; i < steps; ++i) {
     if (c != 0) return c;
     if (m != 0) return m;
-    pause(stepMs);
+    step.wait();
     c = readKeyCode();
     m = mousePoll();
   }
@@ -155,10 +176,11 @@ void waitForEndOn(const int16_t& key) {
 int16_t pauseOrQuit(int16_t key, int16_t ms) {
   const int steps = ms / stepMs;
   const int16_t rest = static_cast<int16_t>(ms % stepMs);
+  Steps step;
   if (key > 0) {
     for (int i = 0; i < steps; ++i) {
       if (readKeyCode() == key) quitProgram();
-      pause(stepMs);
+      step.wait();
     }
     const int16_t c = readKeyCode();
     if (c == key) quitProgram();
@@ -168,7 +190,7 @@ int16_t pauseOrQuit(int16_t key, int16_t ms) {
   if (key == 0) {
     for (int i = 0; i < steps; ++i) {
       if (readKeyCode() != 0) quitProgram();
-      pause(stepMs);
+      step.wait();
     }
     if (readKeyCode() != 0) quitProgram();
     pause(rest);
@@ -176,7 +198,7 @@ int16_t pauseOrQuit(int16_t key, int16_t ms) {
   }
   for (int i = 0; i < steps; ++i) {
     quitOnKey(-1);
-    pause(stepMs);
+    step.wait();
   }
   quitOnKey(-1);
   pause(rest);

@@ -1,0 +1,79 @@
+// A small program of the language for the end-to-end tests of program
+// control in a real terminal. It runs one of a few scripts, chosen by its
+// first argument, and writes what it saw, one line at a time, to the file
+// named by its second argument (the terminal itself shows the screen).
+//
+//   mouse         detect the mouse, show its cursor, then three waits for
+//                 a key or mouse event, each logged with the position read
+//                 after it, then the motion counters
+//   wait-key      waitForKey(0)
+//   wait-click    waitForClick(0)
+//   press-any-key pressAnyKey (the prompt, its beep and its key wait)
+// The waits log the processor time used before and after. Every script
+// ends by quitProgram.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+FILE* logFile = nullptr;
+
+void log(const char* format, int a = 0, int b = 0, int c = 0, int d = 0) {
+  std::fprintf(logFile, format, a, b, c, d);
+  std::fputc('\n', logFile);
+  std::fflush(logFile);
+}
+
+void mouseScript() {
+  log("present %d", rt::mouseInUse());
+  rt::mouseShowCursor();
+  log("ready");
+  for (int i = 0; i < 3; ++i) {
+    const int16_t event = rt::waitForKey(-1);
+    int16_t x = 0, y = 0, buttons = 0;
+    rt::mouseRead(x, y, buttons);
+    log("event %d at %d %d buttons %d", event, x, y, buttons);
+  }
+  const int16_t readMotion = 11;
+  int16_t across = 0, down = 0, unused = 0;
+  rt::mouseCall(readMotion, across, down, unused);
+  log("motion %d %d", across, down);
+}
+
+// The processor time the process has used so far, in microseconds.
+int cpuUs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<int>((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec +
+                          usage.ru_stime.tv_usec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || (logFile = std::fopen(argv[2], "w")) == nullptr) return 2;
+  platform::start();
+  rt::startProgram();
+  const char* script = argv[1];
+  if (std::strcmp(script, "mouse") == 0) {
+    mouseScript();
+  } else if (std::strcmp(script, "wait-key") == 0) {
+    log("ready cpu %d", cpuUs());
+    const int key = rt::waitForKey(0);
+    log("key %d cpu %d", key, cpuUs());
+  } else if (std::strcmp(script, "wait-click") == 0) {
+    log("ready cpu %d", cpuUs());
+    const int click = rt::waitForClick(0);
+    log("click %d cpu %d", click, cpuUs());
+  } else if (std::strcmp(script, "press-any-key") == 0) {
+    log("ready cpu %d", cpuUs());
+    const int key = rt::pressAnyKey();
+    log("key %d cpu %d", key, cpuUs());
+  }
+  rt::quitProgram();
+}
