@@ -65,7 +65,7 @@ void run(benchmark::State& state, const char* program) {
 void BM_TovrinFirstScreen(benchmark::State& state) { run(state, TOVRIN_BINARY); }
 void BM_NcursesPeerFirstScreen(benchmark::State& state) { run(state, NCURSES_PEER); }
 
-BENCHMARK(BM_TovrinFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NcursesPeerFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TovrinFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcursesPeerFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

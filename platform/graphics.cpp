@@ -59,7 +59,7 @@ struct GraphicsState {
   uint8_t colour = 15;
   int fillPattern = 1;
   uint8_t fillColour = 15;
-  std::vector<uint8_t> frame = std::vector<uint8_t>(static_cast<std::size_t>(width) * height, 0);
+  std::vector<uint8_t> frame;  // width x height from the first initGraph on; empty until then
   std::string fontPath = systemFontPath;
   bool fontTried = false;
   bool fontOk = false;
@@ -307,7 +307,7 @@ void initGraph(int16_t& driver, int16_t& mode, const char* driverPath) {
   state.colour = 15;
   state.fillPattern = 1;
   state.fillColour = 15;
-  std::fill(state.frame.begin(), state.frame.end(), 0);
+  state.frame.assign(static_cast<std::size_t>(width) * height, 0);
   state.open = true;
   screen::setRowCount(textRows);
   screen::addObserver(&state.painter);
@@ -383,7 +383,7 @@ void closeGraph() {
 bool isOpen() { return state.open; }
 
 uint8_t pixel(int x, int y) {
-  if (x < 0 || x >= width || y < 0 || y >= height) return 0;
+  if (x < 0 || x >= width || y < 0 || y >= height || state.frame.empty()) return 0;
   return state.frame[static_cast<std::size_t>(y) * width + x];
 }
 
@@ -393,8 +393,8 @@ bool writePng(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-  for (std::size_t i = 0; i < state.frame.size(); ++i) {
-    const uint32_t c = paletteRgb(state.frame[i]);
+  for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
+    const uint32_t c = paletteRgb(pixel(static_cast<int>(i % width), static_cast<int>(i / width)));
     rgb[i * 3] = static_cast<uint8_t>(c >> 16);
     rgb[i * 3 + 1] = static_cast<uint8_t>(c >> 8);
     rgb[i * 3 + 2] = static_cast<uint8_t>(c);

@@ -143,6 +143,8 @@ uint8_t cellAt(int column, int row) {
   return state.cells[row - 1][column - 1];
 }
 
+const uint8_t* rowCells(int row) { return state.cells[std::clamp(row, 1, state.rows) - 1]; }
+
 std::string rowBytes(int row) {
   if (row < 1 || row > state.rows) return std::string(columns, ' ');
   return std::string(reinterpret_cast<const char*>(state.cells[row - 1]), columns);

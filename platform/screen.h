@@ -51,6 +51,7 @@ void setRowCount(int rows);
 
 // Reading the model back.
 uint8_t cellAt(int column, int row);
+const uint8_t* rowCells(int row);         // the row's 80 bytes; row within rowCount()
 std::string rowBytes(int row);            // the row's raw bytes, all 80
 std::string rowText(int row);             // UTF-8, trailing blanks trimmed
 std::vector<std::string> text();          // rowText of every row

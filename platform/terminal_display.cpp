@@ -86,6 +86,13 @@ class TerminalDisplay final : public Backend {
     idlok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     terminal::setLeaveText(capability("rmcup") + capability("cnorm") + capability("sgr0"));
+    // A new window is all blanks, which is what the model's blank cells draw,
+    // so the first refresh draws only the cells that hold something.
+    std::memset(drawn_, ' ', sizeof drawn_);
+    drawnPointerColumn_ = drawnPointerRow_ = 0;
+    firstColumn_ = firstRow_ = 0;
+    drawnRows_ = screen::rowCount();
+    windowValid_ = true;
     started_ = true;
     return true;
   }
@@ -105,9 +112,9 @@ class TerminalDisplay final : public Backend {
     firstRow_ = firstRow;
     drawnRows_ = modelRows;
     terminal::setViewOffset(firstColumn_, firstRow_);
-    for (int y = 0; y < LINES; ++y) {
-      for (int x = 0; x < COLS; ++x) drawCell(x, y, modelRows);
-    }
+    for (int y = 0; y < LINES; ++y) drawRow(y, modelRows);
+    drawnPointerColumn_ = pointerColumn();
+    drawnPointerRow_ = pointerRow();
     windowValid_ = true;
     move(cursorRow - firstRow_, cursorColumn - firstColumn_);
     curs_set(1);
@@ -150,21 +157,39 @@ class TerminalDisplay final : public Backend {
     windowValid_ = false;
   }
 
-  // One window cell: the model's glyph (inverted under the pointer), or a
-  // blank outside the model. Skipped when the window already holds it.
-  void drawCell(int x, int y, int modelRows) {
-    const int column = firstColumn_ + x + 1;
+  // One window row: the model's glyphs (inverted under the pointer), blanks
+  // outside the model. Only cells that differ from what the window holds are
+  // drawn; a row the pointer neither is on nor was on is compared whole.
+  void drawRow(int y, int modelRows) {
     const int row = firstRow_ + y + 1;
-    const bool inModel = column <= screen::columns && row <= modelRows;
-    const uint8_t byte = inModel ? screen::cellAt(column, row) : ' ';
-    const bool pointer = inModel && column == pointerColumn() && row == pointerRow();
-    const uint16_t shown = static_cast<uint16_t>(byte | (pointer ? 0x100 : 0));
-    if (!inModel && windowValid_) return;  // blanks outside the model stay blank
-    if (inModel && windowValid_ && drawn_[row - 1][column - 1] == shown) return;
-    if (inModel) drawn_[row - 1][column - 1] = shown;
+    if (row > modelRows) {
+      if (windowValid_) return;  // blanks outside the model stay blank
+      for (int x = 0; x < COLS; ++x) drawGlyph(x, y, ' ', false);
+      return;
+    }
+    const uint8_t* cells = screen::rowCells(row);
+    uint8_t* drawn = drawn_[row - 1];
+    const bool pointerHere = row == pointerRow() || row == drawnPointerRow_;
+    if (windowValid_ && !pointerHere && std::memcmp(cells, drawn, screen::columns) == 0) return;
+    for (int x = 0; x < COLS; ++x) {
+      const int column = firstColumn_ + x + 1;
+      if (column > screen::columns) {
+        if (!windowValid_) drawGlyph(x, y, ' ', false);
+        continue;
+      }
+      const uint8_t byte = cells[column - 1];
+      const bool pointer = column == pointerColumn() && row == pointerRow();
+      const bool wasPointer = column == drawnPointerColumn_ && row == drawnPointerRow_;
+      if (windowValid_ && drawn[column - 1] == byte && pointer == wasPointer) continue;
+      drawn[column - 1] = byte;
+      drawGlyph(x, y, byte, pointer);
+    }
+  }
+
+  void drawGlyph(int x, int y, uint8_t byte, bool inverted) {
     wchar_t glyph[2] = {static_cast<wchar_t>(cp437::toUnicode(byte)), 0};
     cchar_t cell;
-    setcchar(&cell, glyph, pointer ? A_REVERSE : A_NORMAL, 0, nullptr);
+    setcchar(&cell, glyph, inverted ? A_REVERSE : A_NORMAL, 0, nullptr);
     mvadd_wch(y, x, &cell);  // ERR in the bottom-right cell is expected: the cell is stored
   }
 
@@ -173,10 +198,12 @@ class TerminalDisplay final : public Backend {
   int seenResizes_ = 0;
   int firstColumn_ = 0;
   int firstRow_ = 0;
-  // What the window holds: the model's bytes (256 added under the pointer)
+  // What the window holds: the model's bytes and the inverted pointer cell
   // for the view's offsets and row count. Invalid after a resize or a move
   // of the view, which redraw everything.
-  uint16_t drawn_[screen::maxRows][screen::columns] = {};
+  uint8_t drawn_[screen::maxRows][screen::columns] = {};
+  int drawnPointerColumn_ = 0;
+  int drawnPointerRow_ = 0;
   bool windowValid_ = false;
   int drawnRows_ = 0;
 };
