@@ -61,7 +61,7 @@ int classOf(std::size_t bytes) {
   return bytes <= keptLimitBytes ? static_cast<int>((bytes - 1) / classBytes) : -1;
 }
 
-char* allocateBuffer(std::size_t bytes) {
+[[gnu::always_inline]] inline char* allocateBuffer(std::size_t bytes) {
   const int c = classOf(bytes);
   char* buffer = nullptr;
   if (c < 0) {
@@ -83,7 +83,7 @@ char* allocateBuffer(std::size_t bytes) {
 // capacity is the one the buffer was made for: it was made with capacity + 1
 // bytes (2 for the empty value, whose class is the same), or it is above the
 // kept sizes either way.
-void freeBuffer(char* buffer, int16_t capacity) {
+[[gnu::always_inline]] inline void freeBuffer(char* buffer, int16_t capacity) {
   --state.liveBuffers;
   const int c = classOf(static_cast<std::size_t>(capacity) + 1);
   if (c >= 0 && state.classes[c].count < keptPerClass) {
@@ -133,7 +133,34 @@ RtString join(const RtString& left, const char* right) {
   if (leftLength + rightLength > joinLimit) rightLength = joinLimit - leftLength;
   std::memcpy(state.scratch + leftLength, right, rightLength);
   state.scratch[leftLength + rightLength] = '\0';
-  return RtString(state.scratch);
+  return RtString(state.scratch, leftLength + rightLength);
+}
+
+// The length of text when it ends before reach, else reach: memchr stops at
+// the terminator, so the text is read no further than a slice reaches.
+std::size_t lengthWithin(const char* text, std::size_t reach) {
+  const void* end = std::memchr(text, '\0', reach);
+  return end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : reach;
+}
+
+// Fills the scratch buffer with the count characters from first (first
+// within the known length, count <= 257): the text's, then zero bytes, then
+// the terminator. Returns the number of the text's characters.
+std::size_t fillSlice(const char* text, std::size_t known, std::size_t first, std::size_t count) {
+  const std::size_t copied = known - first;
+  std::memcpy(state.scratch, text + first, copied);
+  if (copied == count) {  // the usual slice, all within the text: the terminator alone
+    state.scratch[copied] = '\0';
+  } else {
+    std::memset(state.scratch + copied, 0, count - copied + 1);
+  }
+  return copied;
+}
+
+// The character count of a slice from first to last, at most 257.
+std::size_t sliceCount(int16_t first, int16_t last) {
+  const int count = last - first + 1;
+  return static_cast<std::size_t>(count > sliceLimit ? sliceLimit : count);
 }
 
 }  // namespace
@@ -144,6 +171,8 @@ RtString::RtString(const char* terminated) {
   const char* source = terminated != nullptr ? terminated : "";
   construct(*this, source, std::strlen(source));
 }
+
+RtString::RtString(const char* text, std::size_t length) { construct(*this, text, length); }
 
 RtString::RtString(const RtString& source) {
   const char* t = bufferText(source);
@@ -259,25 +288,30 @@ const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
     state.scratch[0] = '\0';
     return state.scratch;
   }
-  int count = last - first + 1;
-  if (count > sliceLimit) count = sliceLimit;
-  // The length when the text ends before first + count, else first + count.
-  const std::size_t reach = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
-  const void* end = std::memchr(t, '\0', reach);
-  const std::size_t known = end != nullptr ? static_cast<const char*>(end) - t : reach;
+  const std::size_t count = sliceCount(first, last);
+  const std::size_t known = lengthWithin(t, static_cast<std::size_t>(first) + count);
   if (known < static_cast<std::size_t>(first)) {  // first beyond the length
     state.scratch[0] = '\0';
     return state.scratch;
   }
-  const std::size_t copied = known - static_cast<std::size_t>(first);
-  std::memcpy(state.scratch, t + first, copied);
-  std::memset(state.scratch + copied, 0, static_cast<std::size_t>(count) - copied + 1);
+  fillSlice(t, known, static_cast<std::size_t>(first), count);
   return state.scratch;
+}
+
+RtString slice(const RtString& s, int16_t first, int16_t last) {
+  if (first < 0 || last < first) return RtString();
+  const char* t = bufferText(s);
+  const std::size_t count = sliceCount(first, last);
+  const std::size_t known = lengthWithin(t, static_cast<std::size_t>(first) + count);
+  if (known <= static_cast<std::size_t>(first)) return RtString();
+  return RtString(state.scratch, fillSlice(t, known, static_cast<std::size_t>(first), count));
 }
 
 RtString charAt(const RtString& s, int16_t position) {
   const char* t = bufferText(s);
-  if (position < 0 || static_cast<std::size_t>(position) >= std::strlen(t)) return RtString();
+  if (position < 0 || lengthWithin(t, static_cast<std::size_t>(position) + 1) <= static_cast<std::size_t>(position)) {
+    return RtString();
+  }
   const char one[2] = {t[position], '\0'};
   return RtString(one);
 }

@@ -22,6 +22,7 @@ struct RtString {
 
   RtString();                            // empty: capacity 0, a 2-byte buffer
   RtString(const char* terminated);      // NOLINT: the text constructor, as literals convert
+  RtString(const char* text, std::size_t length);  // length bytes, none of them 0: the text constructor, measured
   RtString(const RtString& source);      // capacity = the source's current length
   RtString(RtString&& source) noexcept;  // takes the buffer; the source is left released
   RtString& operator=(const RtString& source);  // same as assignText
@@ -55,6 +56,11 @@ int16_t compareNoCase(const RtString& left, RtString right);
 // Requires 0 <= first <= length and last >= first - 1. The result is valid
 // until the next slice or concatenation.
 const char* scratchSlice(const RtString& s, int16_t first, int16_t last);
+// The text constructor of that slice, except that a first below 0 or at or
+// beyond the length, or a last before first, gives the empty value without
+// touching the scratch buffer. The text is measured once, as far as the
+// slice reaches.
+RtString slice(const RtString& s, int16_t first, int16_t last);
 
 RtString charAt(const RtString& s, int16_t position);
 

@@ -1,7 +1,7 @@
 // Substrings and character tests over RtString. The two slicing operations
-// check their positions first and only then slice in the scratch buffer, so
-// the slice's own requirements always hold; the search and the tests read
-// the texts in place. No state of its own.
+// are slices of the scratch buffer, which gives the empty value for a
+// position outside the text; the search and the tests read the texts in
+// place. No state of its own.
 #include "runtime/strings/substrings.h"
 
 #include <cstring>
@@ -12,16 +12,26 @@ namespace {
 
 std::size_t lengthOf(const RtString& s) { return std::strlen(cStr(s)); }
 
-// Whether the text has more than n characters, measured no further than
-// that: memchr stops at the terminator.
-bool longerThan(const RtString& s, int16_t n) {
-  return std::memchr(cStr(s), '\0', static_cast<std::size_t>(n) + 1) == nullptr;
-}
-
 // The first character as a signed 8-bit code, taken through a slice of 0..0
 // so that the empty text gives its terminator, 0.
 int16_t firstCode(const RtString& s) {
   return static_cast<int8_t>(static_cast<unsigned char>(scratchSlice(s, 0, 0)[0]));
+}
+
+// Whether sought (m > 0 bytes) occurs in text (n bytes). A short sought is
+// looked for by its first byte and compared at each hit, the quickest way
+// through a line; a longer one goes to strstr, which stays linear however
+// the texts repeat themselves.
+bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m) {
+  if (m > n) return false;
+  if (m > 16) return std::strstr(text, sought) != nullptr;
+  const char* const last = text + (n - m);
+  for (const char* p = text; p <= last; ++p) {
+    p = static_cast<const char*>(std::memchr(p, sought[0], static_cast<std::size_t>(last - p) + 1));
+    if (p == nullptr) return false;
+    if (std::memcmp(p + 1, sought + 1, m - 1) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -30,16 +40,13 @@ RtString strFrom(RtString text, int16_t position) {
   // The slice runs to the end of the text, or to the slice limit before it.
   const int16_t last = position > INT16_MAX - (sliceLimit - 1) ? INT16_MAX
                                                                : static_cast<int16_t>(position + sliceLimit - 1);
-  RtString result = position >= 0 && longerThan(text, position) ? RtString(scratchSlice(text, position, last))
-                                                                 : RtString();
+  RtString result = slice(text, position, last);
   release(text);
   return result;
 }
 
 RtString strMid(RtString text, int16_t first, int16_t last) {
-  RtString result = last >= first && first >= 0 && longerThan(text, first)
-                        ? RtString(scratchSlice(text, first, last))
-                        : RtString();
+  RtString result = slice(text, first, last);
   release(text);
   return result;
 }
@@ -63,10 +70,13 @@ int16_t strAsc(RtString text) {
   return code;
 }
 
+// An empty sought is found at the start of any text, and its copy is empty.
 RtString strFind(RtString text, RtString sought) {
-  const char* at = std::strstr(cStr(text), cStr(sought));
-  const bool restNonEmpty = at != nullptr && *at != '\0';
-  RtString result = restNonEmpty ? RtString(cStr(sought)) : RtString();
+  const std::size_t m = lengthOf(sought);
+  const bool found = m > 0 && occurs(cStr(text), lengthOf(text), cStr(sought), m);
+  // The copy is the argument's own buffer when that is the copy's size.
+  const bool ownSize = static_cast<std::size_t>(sought.capacity) == m;
+  RtString result = !found ? RtString() : ownSize ? std::move(sought) : RtString(cStr(sought), m);
   release(text);
   release(sought);
   return result;

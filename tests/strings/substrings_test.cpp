@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "support/string_buffers.h"
 
@@ -59,6 +60,10 @@ TEST(StrMid, SlicesHoldAtMost257Characters) {
   EXPECT_EQ(text(rt::strMid(RtString(long300.c_str()), 0, 299)), long300.substr(0, 257));
   EXPECT_EQ(text(rt::strMid(RtString(long300.c_str()), 10, 266)), long300.substr(10, 257));
   EXPECT_EQ(text(rt::strMid(RtString(long300.c_str()), 10, 265)), long300.substr(10, 256));
+  // A slice's capacity is its own length, as the text constructor makes it.
+  EXPECT_EQ(rt::strMid(RtString(long300.c_str()), 10, 266).capacity, 257);
+  EXPECT_EQ(rt::strFrom(RtString(long300.c_str()), 290).capacity, 10);
+  EXPECT_EQ(rt::strMid(RtString(long300.c_str()), 300, 310).capacity, 0);
 }
 
 TEST(StrLen, CountsCharactersBeforeTheTerminator) {
@@ -102,10 +107,22 @@ TEST(StrFind, SoughtWhenItOccursElseEmpty) {
   for (const FindCase& c : {FindCase{"hello world", "wor", "wor"}, {"hello", "World", ""},
                             {"hello", "", ""}, {"", "", ""}, {"abc", "abcd", ""},
                             {"abc", "abc", "abc"}, {"abc", "c", "c"}, {"aaab", "aab", "aab"},
-                            {"Hello", "hello", ""}}) {
+                            {"Hello", "hello", ""}, {"abab", "abc", ""}, {"xxab", "ab", "ab"},
+                            {"caf\xe9 au lait", "\xe9 a", "\xe9 a"}, {"\xff\x80", "\x80", "\x80"},
+                            // longer than 16 characters
+                            {"the quick brown fox jumps", "quick brown fox j", "quick brown fox j"},
+                            {"the quick brown fox jumps", "quick brown fox !", ""}}) {
     EXPECT_EQ(text(rt::strFind(RtString(c.text), RtString(c.sought))), c.expected)
         << c.text << " / " << c.sought;
   }
+  // The result is a copy of sought: its capacity is its length, whatever
+  // buffer the argument came in.
+  RtString wide("a much longer text");
+  rt::assignText(wide, "wor");
+  const RtString found = rt::strFind(RtString("hello world"), std::move(wide));
+  EXPECT_EQ(text(found), "wor");
+  EXPECT_EQ(found.capacity, 3);
+  EXPECT_EQ(rt::strFind(RtString("hello world"), RtString("wor")).capacity, 3);
 }
 
 TEST(CharacterTests, LetterWithItsCaseAndDigit) {
