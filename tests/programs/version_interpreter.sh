@@ -1,0 +1,11 @@
+#!/bin/sh
+# A stand-in command interpreter for the operating-system probe's tests.
+# Called as "version_interpreter.sh /c ver", it prints the text of the
+# environment variable VERSION_TEXT (backslash escapes such as \n and \r
+# taken as printf's %b takes them); any other call prints nothing and ends
+# with status 1, so a call of the wrong shape shows in the tests.
+if [ "$#" -eq 2 ] && [ "$1" = "/c" ] && [ "$2" = "ver" ]; then
+  printf '%b' "$VERSION_TEXT"
+  exit 0
+fi
+exit 1
