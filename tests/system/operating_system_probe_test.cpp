@@ -2,7 +2,8 @@
 // stand-in command interpreter (tests/programs/version_interpreter.sh) that
 // answers "ver" with a chosen text: the three results, the line that
 // decides, the files left behind, and the platform's own answer when no
-// interpreter is named.
+// interpreter is named; in a real terminal, nothing of the interpreter
+// shows.
 #include "runtime/system/operating_system_probe.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "support/environment.h"
 #include "support/temp_tree.h"
+#include "support/terminal_session.h"
 
 namespace {
 
@@ -115,6 +117,24 @@ TEST_F(ProbeTest, WithoutComspecThePlatformAnswersWithTheRunningKernel) {
   EXPECT_EQ(rt::probeOperatingSystem(), 0);
   EXPECT_EQ(readFile(answer), std::string("Linux version ") + system.release + "\n");
   EXPECT_FALSE(fileExists(temporary));
+}
+
+// The stand-in interpreter writes on its standard error and on /dev/tty
+// too: the screen holds only the program's own lines.
+TEST_F(ProbeTest, InATerminalNothingOfTheInterpreterShows) {
+  std::filesystem::create_directories(misc);
+  ScopedVariable text("VERSION_TEXT", "MS DOS Version 6.22\n");
+  const std::string log = tree.at("log");
+  tovrin_test::TerminalSession session(CONTROL_PROBE, {"os-probe", log}, 80, 25);
+  ASSERT_TRUE(session.waitForText("after")) << session.screenText();
+  session.settle();
+  EXPECT_EQ(session.row(1), "before");
+  EXPECT_EQ(session.row(2), "after");
+  EXPECT_EQ(session.screenText().find("noise"), std::string::npos) << session.screenText();
+  session.send("k");
+  EXPECT_TRUE(session.waitExit().exitedWith(0));
+  EXPECT_EQ(readFile(log), "probe 1\n");
+  EXPECT_EQ(readFile(answer), "MS DOS Version 6.22\n");
 }
 
 }  // namespace
