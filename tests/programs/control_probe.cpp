@@ -9,6 +9,8 @@
 //   wait-key      waitForKey(0)
 //   wait-click    waitForClick(0)
 //   press-any-key pressAnyKey (the prompt, its beep and its key wait)
+//   os-probe      prints "before", probes the operating system (its result
+//                 logged), prints "after" and waits for a key
 // The waits log the processor time used before and after. Every script
 // ends by quitProgram.
 #include <sys/resource.h>
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
     log("ready cpu %d", cpuUs());
     const int key = rt::pressAnyKey();
     log("key %d cpu %d", key, cpuUs());
+  } else if (std::strcmp(script, "os-probe") == 0) {
+    rt::printText(rt::RtString("before"));
+    log("probe %d", rt::probeOperatingSystem());
+    rt::printText(rt::RtString("after"));
+    rt::waitForKey(0);
   }
   rt::quitProgram();
 }
