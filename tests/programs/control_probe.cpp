@@ -3,7 +3,7 @@
 // first argument, and writes what it saw, one line at a time, to the file
 // named by its second argument (the terminal itself shows the screen).
 //
-//   mouse         detect the mouse, show its cursor, then three waits for
+//   mouse         detect the mouse, show its cursor, poll it once, then three waits for
 //                 a key or mouse event, each logged with the position read
 //                 after it, then the motion counters
 //   wait-key      waitForKey(0)
@@ -34,6 +34,9 @@ void log(const char* format, int a = 0, int b = 0, int c = 0, int d = 0) {
 void mouseScript() {
   log("present %d", rt::mouseInUse());
   rt::mouseShowCursor();
+  // The first poll takes the position movement is measured from; taken
+  // before "ready", a report the test sends after it is always a move.
+  rt::mousePoll();
   log("ready");
   for (int i = 0; i < 3; ++i) {
     const int16_t event = rt::waitForKey(-1);
