@@ -18,3 +18,4 @@
 #include "runtime/control/helpers.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/math/math_functions.h"
+#include "runtime/system/operating_system_probe.h"
