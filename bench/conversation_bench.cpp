@@ -1,5 +1,5 @@
 // The number scanners against the C library's strtol and strtod on the same
-// typical typed lines, in one run; and the line editor's cost per key.
+// typical typed lines, in one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto f = in.take<float>();
   auto g = in.take<float>();
 
-  volatile double reals[22];  // volatile: every call is made and kept
+  volatile double reals[21];  // volatile: every call is made and kept
   volatile int32_t whole[5];
   volatile int16_t small[6];
   platform::fpu::enableTraps();
@@ -91,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       reals[15] = rt::absFloat(f);
       reals[16] = rt::absReal(x);
       reals[17] = rt::minOf(f, g);
-      reals[20] = rt::maxOf(f, g);
-      reals[18] = rt::minOf(x, y);
-      reals[19] = rt::maxOf(x, y);
+      reals[18] = rt::maxOf(f, g);
+      reals[19] = rt::minOf(x, y);
+      reals[20] = rt::maxOf(x, y);
       small[3] = rt::signOf(f);
       small[4] = rt::signOf(x);
       break;

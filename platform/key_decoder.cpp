@@ -288,13 +288,8 @@ void KeyDecoder::csiFinal(uint8_t final) {
   if (count < 0 || count > 2) return;  // private or unknown: dropped
   int modifiers = count == 2 ? modifierBits(n[1]) : 0;
   switch (final) {
-    case 'A': return pushExtended(editCode(Edit::up, modifiers));
-    case 'B': return pushExtended(editCode(Edit::down, modifiers));
-    case 'C': return pushExtended(editCode(Edit::right, modifiers));
-    case 'D': return pushExtended(editCode(Edit::left, modifiers));
-    case 'H': return pushExtended(editCode(Edit::home, modifiers));
-    case 'F': return pushExtended(editCode(Edit::end, modifiers));
-    case 'E': return pushExtended(editCode(Edit::center, modifiers));
+    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'H':
+      return ss3Final(final, modifiers);  // the cursor keys read alike in both forms
     case 'Z': return pushExtended(15);  // Shift-Tab
     case 'P':
     case 'Q':

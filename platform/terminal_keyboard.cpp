@@ -1,7 +1,9 @@
 // The terminal keyboard: raw bytes from the terminal through the key decoder.
 // The decoder is told the time of each byte and is asked to settle a pending
 // Esc only after poll() has seen the input idle for the Esc delay, so a
-// sequence split across reads is never taken apart.
+// sequence split across reads is never taken apart. Looks without waiting
+// that follow an idle look within 10 us answer from it, so a key test in a
+// tight loop does not make a system call each time.
 #include <poll.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@ class TerminalKeyboard final : public Backend {
   int fd = -1;
 
   void pump(int timeoutMs) override {
+    if (timeoutMs == 0 && answeredByLastLook()) return;
     const int64_t startMs = clock::nowMs();
     for (;;) {
       if (deliver()) return;
@@ -36,12 +39,28 @@ class TerminalKeyboard final : public Backend {
       const bool gotInput = waitOnce(static_cast<int>(std::min<int64_t>(waitMs, 1 << 30)));
       if (!gotInput) decoder_.timeout(clock::nowMs());
       if (deliver()) return;
-      if (timeoutMs == 0) return;
+      if (timeoutMs == 0) {
+        idleLookUs_ = gotInput ? noLook : clock::nowUs();
+        return;
+      }
       if (timeoutMs > 0 && clock::nowMs() - startMs >= timeoutMs) return;
     }
   }
 
  private:
+  static constexpr int64_t noLook = INT64_MIN;
+  static constexpr int64_t lookGapUs = 10;
+
+  // A look without waiting that comes less than lookGapUs after one that
+  // found the input idle answers "nothing" from that look. A program that
+  // tests for a key in a tight loop (a game loop) then makes a system call
+  // only every lookGapUs, and sees a key at most that much later. A pending
+  // Esc is never answered this way: its delay is counted by the looks.
+  bool answeredByLastLook() const {
+    if (idleLookUs_ == noLook || decoder_.pending() || clock::isVirtual()) return false;
+    return clock::nowUs() - idleLookUs_ < lookGapUs;
+  }
+
   // One poll on the terminal and the resize signal. Returns true when bytes
   // of the terminal were read (the input was not idle).
   bool waitOnce(int waitMs) {
@@ -58,6 +77,7 @@ class TerminalKeyboard final : public Backend {
     const ssize_t n = ::read(fd, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (n <= 0) process::inputEnded();  // the terminal has gone
+    idleLookUs_ = noLook;
     const int64_t nowMs = clock::nowMs();
     for (ssize_t i = 0; i < n; ++i) decoder_.add(bytes[i], nowMs);
     return true;
@@ -85,6 +105,7 @@ class TerminalKeyboard final : public Backend {
   }
 
   KeyDecoder decoder_{KeyDecoder::Source::terminal};
+  int64_t idleLookUs_ = noLook;  // when a look last found the input idle
 };
 TerminalKeyboard terminalKeyboard;
 

@@ -93,20 +93,23 @@ double stored(long double x) {
 
 // value x 10^power, rounded to double. A zero against an infinite power of
 // ten, or an overflowed value against a vanishing one, gives a zero of the
-// value's sign rather than a NaN. The power of ten beyond its exact table
-// comes from the library, so the traps are held while it is taken.
-double scaled(double value, int16_t power) {
-  long double factor = 0;
-  if (power >= -exactPowers && power <= exactPowers) {
-    factor = platform::numeric::powerOfTen(power);
-  } else {
-    platform::fpu::TrapHold hold;
-    factor = platform::numeric::powerOfTen(power);
-  }
+// value's sign rather than a NaN.
+double product(double value, int16_t power) {
+  const long double factor = platform::numeric::powerOfTen(power);
   if ((value == 0 && std::isinf(factor)) || (std::isinf(value) && factor == 0)) {
     return std::copysign(0.0, value);
   }
   return stored(static_cast<long double>(value) * factor);
+}
+
+// The one step of the scan that can trap. Beyond the exact table the power
+// of ten comes from the library, and the product itself can overflow even
+// extended precision (1 and 70 zeros, a line's worth, times 10^4932), so
+// the traps are held for both.
+double scaled(double value, int16_t power) {
+  if (power >= -exactPowers && power <= exactPowers) return product(value, power);
+  platform::fpu::TrapHold hold;
+  return product(value, power);
 }
 
 // The exponent from its letter at e to the end of the text. out: value, code.

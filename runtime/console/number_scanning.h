@@ -24,7 +24,7 @@ void scanInteger(const RtString& text, int32_t& value, int16_t& code);
 // double. A result beyond the range of a double is the signed infinity with
 // code 0: the scan never raises the overflow or invalid operation that a
 // program's floating-point traps would end it with, and holds the traps
-// while the platform's library takes a large power of ten.
+// while it scales by a power of ten beyond 10^27.
 void scanReal(const RtString& text, double& value, int16_t& code);
 // scanInteger, keeping the low 16 bits of the value.
 void scanShort(const RtString& text, int16_t& value, int16_t& code);

@@ -173,6 +173,12 @@ TEST(ScanRealTest, OverflowWithTrapsOnGivesInfinityAndKeepsTheTraps) {
   double hugeValue = 0;
   int16_t hugeCode = 1;
   rt::scanReal(RtString(huge.c_str()), hugeValue, hugeCode);
+  // 1 and 70 zeros fits on a typed line; times 10^4932 it overflows even
+  // extended precision.
+  double beyondExtended = 0;
+  int16_t beyondExtendedCode = 1;
+  rt::scanReal(RtString(("1" + std::string(70, '0') + "E4932").c_str()), beyondExtended,
+               beyondExtendedCode);
   double vanished = 1;
   int16_t vanishedCode = 1;
   rt::scanReal(RtString(("-" + huge + "E-5000").c_str()), vanished, vanishedCode);
@@ -180,6 +186,8 @@ TEST(ScanRealTest, OverflowWithTrapsOnGivesInfinityAndKeepsTheTraps) {
   platform::fpu::disableTraps();
   EXPECT_EQ(hugeCode, 0);
   EXPECT_EQ(hugeValue, inf);
+  EXPECT_EQ(beyondExtendedCode, 0);
+  EXPECT_EQ(beyondExtended, inf);
   EXPECT_EQ(vanishedCode, 0);
   EXPECT_EQ(vanished, 0.0);
   EXPECT_TRUE(std::signbit(vanished));

@@ -98,6 +98,32 @@ TEST_F(EndingTest, ASoundingToneIsStoppedBeforeThePromptsBeep) {
   EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0), literal("[tones 0:440 0:0 0:1000 250:0]"));
 }
 
+// The tone trace of each ending, started while a 440 Hz tone sounds (from
+// 0 ms) and answered by a key at 10 ms: silence first, then the prompt's
+// 1000 Hz beep of 250 ms for the endings that prompt, and silence at exit.
+TEST_F(EndingTest, EveryEndingSilencesTheSpeakerAndOnlyThePromptsBeep) {
+  struct Case {
+    const char* name;
+    void (*end)();
+    int exitCode;
+    const char* tones;
+  };
+  const Case cases[] = {
+      {"endProgram", [] { rt::endProgram(); }, 0, "[tones 0:440 0:0 0:1000 250:0]"},
+      {"endWithPrompt(-1)", [] { rt::endWithPrompt(-1); }, 255, "[tones 0:440 0:0 0:1000 250:0]"},
+      {"quitProgram", [] { rt::quitProgram(); }, 0, "[tones 0:440 0:0]"},
+      {"quitWithCode(1)", [] { rt::quitWithCode(1); }, 1, "[tones 0:440 0:0]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::script::start();
+    tovrin_test::reportAtExit();
+    rt::toneOn(440);
+    platform::script::keysAt(10, "k");
+    EXPECT_EXIT(c.end(), ExitedWithCode(c.exitCode), literal(c.tones));
+  }
+}
+
 TEST_F(EndingTest, PressAnyKeyReturnsTheFirstCodeOfTheKey) {
   platform::script::extendedKeyAt(10, 59);
   EXPECT_EQ(rt::pressAnyKey(), 0);

@@ -205,6 +205,19 @@ TEST_F(KeyboardWaitsTest, MousePollReportsClicksOnReleaseAndMovesWhenIdle) {
   EXPECT_EQ(rt::mousePoll(), 0);  // the release recorded the new position
 }
 
+// The first poll records the position and goes on to the button test, so a
+// button already held then is the start of a click.
+TEST_F(KeyboardWaitsTest, FirstPollWithAButtonHeldStartsAClick) {
+  withMouse();
+  mouseAt(10, 100, 40, 2);
+  platform::clock::advanceTo(10);
+  EXPECT_EQ(rt::mousePoll(), 0);
+  mouseAt(20, 100, 40, 0);
+  platform::clock::advanceTo(20);
+  EXPECT_EQ(rt::mousePoll(), -2);
+  EXPECT_EQ(rt::mousePoll(), 0);
+}
+
 TEST_F(KeyboardWaitsTest, WaitForKeyWithMouseAnswersMovesAndClicks) {
   withMouse();
   mouseAt(0, 320, 96, 0);

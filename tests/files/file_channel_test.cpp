@@ -377,6 +377,11 @@ TEST_F(FileChannelTest, AFailedReadIsNoEnd) {
   int16_t ended = 1;
   rt::readByte(value, ended);
   EXPECT_EQ(ended, 0);
+  // The read after a CR fails: the CR stays, as at the end of the file.
+  writeFile("cr.txt", "a\rb\r\n");
+  rt::openChannel(rt::RtString("read cr.txt"));
+  platform::files::failAfter(platform::files::Operation::read, 3, EIO);
+  EXPECT_EQ(readLines(2), (Results{{"a\rb", 0}, {"", 1}}));
 }
 
 // The copy of printed lines into "output" goes through the channel.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/environment.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -15,8 +16,8 @@ using platform::files::mapName;
 using platform::files::mappedPath;
 
 TEST(DosNamesTest, SeparatorsDrivesAndCharacters) {
-  ::setenv("TOVRIN_DRIVE_C", "/drives/c-root", 1);
-  ::setenv("TOVRIN_DRIVE_E", "/drives/e/", 1);
+  const tovrin_test::ScopedVariable driveC("TOVRIN_DRIVE_C", "/drives/c-root");
+  const tovrin_test::ScopedVariable driveE("TOVRIN_DRIVE_E", "/drives/e/");
   struct Case {
     const char* dosName;
     std::string path;
@@ -40,11 +41,11 @@ TEST(DosNamesTest, SeparatorsDrivesAndCharacters) {
 }
 
 TEST(DosNamesTest, DriveDefaultsFollowTheDataDirectory) {
-  ::unsetenv("TOVRIN_DRIVE_D");
-  ::setenv("XDG_DATA_HOME", "/data/home", 1);
+  const tovrin_test::ScopedVariable driveD("TOVRIN_DRIVE_D", nullptr);
+  const tovrin_test::ScopedVariable home("HOME", "/home/someone");
+  const tovrin_test::ScopedVariable dataHome("XDG_DATA_HOME", "/data/home");
   EXPECT_EQ(mappedPath("D:\\x"), "/data/home/tovrin/d/x");
   ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-  ::setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(mappedPath("d:\\x"), "/home/someone/.local/share/tovrin/d/x");
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(mappedPath("d:x"), "/home/someone/.local/share/tovrin/d/x");
@@ -58,7 +59,7 @@ TEST(DosNamesTest, CaseBlindFallbackFindsExistingParts) {
   tovrin_test::writeFile("Korvel/Misc/OSVER", "x");
   tovrin_test::writeFile("exact.txt", "x");
   tovrin_test::writeFile("EXACT.TXT", "x");
-  ::setenv("TOVRIN_DRIVE_C", tree.path().c_str(), 1);
+  const tovrin_test::ScopedVariable driveC("TOVRIN_DRIVE_C", tree.path().c_str());
 
   EXPECT_EQ(mapName("korvel\\misc\\osver"), "Korvel/Misc/OSVER");
   EXPECT_EQ(mapName("c:\\KORVEL\\MISC\\osver"), tree.path() + "/Korvel/Misc/OSVER");

@@ -3,12 +3,14 @@
 // first argument, and writes what it saw, one line at a time, to the file
 // named by its second argument (the terminal itself shows the screen).
 //
-//   mouse         detect the mouse, show its cursor, then three waits for
+//   mouse         detect the mouse, show its cursor, poll it once, then three waits for
 //                 a key or mouse event, each logged with the position read
 //                 after it, then the motion counters
 //   wait-key      waitForKey(0)
 //   wait-click    waitForClick(0)
 //   press-any-key pressAnyKey (the prompt, its beep and its key wait)
+//   os-probe      prints "before", probes the operating system (its result
+//                 logged), prints "after" and waits for a key
 // The waits log the processor time used before and after. Every script
 // ends by quitProgram.
 #include <sys/resource.h>
@@ -32,6 +34,9 @@ void log(const char* format, int a = 0, int b = 0, int c = 0, int d = 0) {
 void mouseScript() {
   log("present %d", rt::mouseInUse());
   rt::mouseShowCursor();
+  // The first poll takes the position movement is measured from; taken
+  // before "ready", a report the test sends after it is always a move.
+  rt::mousePoll();
   log("ready");
   for (int i = 0; i < 3; ++i) {
     const int16_t event = rt::waitForKey(-1);
@@ -74,6 +79,11 @@ int main(int argc, char** argv) {
     log("ready cpu %d", cpuUs());
     const int key = rt::pressAnyKey();
     log("key %d cpu %d", key, cpuUs());
+  } else if (std::strcmp(script, "os-probe") == 0) {
+    rt::printText(rt::RtString("before"));
+    log("probe %d", rt::probeOperatingSystem());
+    rt::printText(rt::RtString("after"));
+    rt::waitForKey(0);
   }
   rt::quitProgram();
 }
