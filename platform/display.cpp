@@ -2,6 +2,7 @@
 // key-waiting test may call it on every look.
 #include "platform/display.h"
 
+#include "platform/graphics.h"
 #include "platform/screen.h"
 
 namespace platform::display {
@@ -25,6 +26,7 @@ void setBackend(Backend* backend) {
 Backend* backend() { return state.backend; }
 
 void refresh() {
+  graphics::present();
   if (state.backend == nullptr) return;
   const uint64_t now = screen::generation();
   if (now == state.shownGeneration) return;

@@ -65,6 +65,10 @@ struct GraphicsState {
   bool fontOk = false;
   uint8_t glyphs[256][cellHeight] = {};  // by CP437 byte
   TextPainter painter;
+  uint64_t generation = 0;  // moved by every change of the frame buffer
+  Window* window = nullptr;
+  bool windowShowing = false;
+  uint64_t shownGeneration = ~uint64_t{0};
 };
 GraphicsState state;
 
@@ -72,6 +76,7 @@ void resetPalette() { std::memcpy(state.palette, defaultPalette, sizeof state.pa
 
 void plot(int x, int y, uint8_t colour) {
   if (x < 0 || x >= width || y < 0 || y >= height) return;
+  ++state.generation;
   state.frame[static_cast<std::size_t>(y) * width + x] = colour;
 }
 
@@ -268,14 +273,13 @@ void TextPainter::cellWritten(int column, int row, uint8_t byte) {
 // The console scrolls the whole graphics screen up by one text row.
 void TextPainter::scrolled() {
   if (!state.open) return;
+  ++state.generation;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * cellHeight;
   std::memmove(state.frame.data(), state.frame.data() + rowBytes, state.frame.size() - rowBytes);
   std::memset(state.frame.data() + state.frame.size() - rowBytes, 0, rowBytes);
 }
 
-void TextPainter::clearing() {
-  if (state.open) std::fill(state.frame.begin(), state.frame.end(), 0);
-}
+void TextPainter::clearing() { clearDevice(); }
 
 }  // namespace
 
@@ -311,6 +315,10 @@ void initGraph(int16_t& driver, int16_t& mode, const char* driverPath) {
   state.open = true;
   screen::setRowCount(textRows);
   screen::addObserver(&state.painter);
+  ++state.generation;
+  state.windowShowing = state.window != nullptr && state.window->open();
+  invalidateWindow();
+  present();
 }
 
 Result graphResult() {
@@ -324,10 +332,13 @@ Result graphResult() {
 void setBackgroundColour(int colour) {
   if (!state.open) return;
   state.palette[0] = defaultPalette[colour & 15];
+  ++state.generation;
 }
 
 void clearDevice() {
-  if (state.open) std::fill(state.frame.begin(), state.frame.end(), 0);
+  if (!state.open) return;
+  std::fill(state.frame.begin(), state.frame.end(), 0);
+  ++state.generation;
 }
 
 void setColour(int colour) {
@@ -378,9 +389,29 @@ void closeGraph() {
   state.open = false;
   screen::removeObserver(&state.painter);
   screen::setRowCount(25);
+  if (state.windowShowing) state.window->close();
+  state.windowShowing = false;
 }
 
 bool isOpen() { return state.open; }
+
+void setWindow(Window* window) {
+  if (state.windowShowing) state.window->close();
+  state.windowShowing = false;
+  state.window = window;
+}
+
+bool windowShowing() { return state.windowShowing; }
+
+void present() {
+  if (!state.windowShowing || state.generation == state.shownGeneration) return;
+  state.shownGeneration = state.generation;
+  state.window->show();
+}
+
+void invalidateWindow() { state.shownGeneration = ~uint64_t{0}; }
+
+uint64_t frameGeneration() { return state.generation; }
 
 uint8_t pixel(int x, int y) {
   if (x < 0 || x >= width || y < 0 || y >= height || state.frame.empty()) return 0;

@@ -41,6 +41,23 @@ void closeGraph();                                 // restores the text mode in 
 
 bool isOpen();
 
+// A window that shows the frame buffer (the SDL module's). open() answers
+// whether it is showing; show() draws the frame buffer as it is now.
+struct Window {
+  virtual ~Window() = default;
+  virtual bool open() = 0;
+  virtual void show() = 0;
+  virtual void close() = 0;
+};
+void setWindow(Window* window);  // null: off-screen only (tests, start-up)
+bool windowShowing();
+// Shows the frame buffer in the window when it changed since it was last
+// shown (each drawing step moves a generation count); cheap otherwise. The
+// display's refresh calls it.
+void present();
+void invalidateWindow();  // the next present draws even if nothing changed
+uint64_t frameGeneration();
+
 // Reading the frame buffer back (tests and the window).
 uint8_t pixel(int x, int y);                       // colour index 0-15; 0 outside
 uint32_t paletteRgb(uint8_t colour);               // 0xRRGGBB of a palette entry

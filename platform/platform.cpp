@@ -3,8 +3,10 @@
 // stdin a terminal: the terminal keyboard in raw mode; otherwise the byte
 // stream. stdout a terminal: the terminal display (ncursesw), falling back
 // to the transcript when the terminal cannot be driven; otherwise the
-// transcript. The clock is real and the speaker silent. The floating-point
-// traps are enabled and every fatal signal restores the terminal.
+// transcript. The clock is real; the speaker is the audio device and the
+// graphics library shows a window, both through the SDL module, which loads
+// SDL only when a tone sounds or graphics opens. The floating-point traps are
+// enabled and every fatal signal restores the terminal.
 #include "platform/platform.h"
 
 #include <unistd.h>
@@ -12,10 +14,12 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/fpu.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/keyboard_backends.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
+#include "platform/sdl_module.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/terminal_display.h"
@@ -25,8 +29,9 @@ namespace platform {
 
 void start() {
   clock::useReal();
-  speaker::setBackend(nullptr);
+  speaker::setBackend(sdl::speakerBackend());
   speaker::setTracing(false);
+  graphics::setWindow(sdl::window());
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   // Settings first, handlers next: nothing may change the terminal before

@@ -84,6 +84,7 @@ void add(int64_t timeMs, std::string keys) { add(Event{timeMs, std::move(keys)})
 
 void start() {
   graphics::reset();
+  graphics::setWindow(nullptr);
   mouse::resetState();
   screen::reset();
   display::setBackend(nullptr);

@@ -3,7 +3,12 @@
 // types keys and xterm mouse reports, and reads the probe's log and the
 // screen. Checks the mouse units and the shown mouse cursor, the break path
 // of Ctrl-C, the terminal settings after every ending, and the processor
-// time the waits use.
+// time the waits use, also with the graphics window open on an X server of
+// the test's own (Xvfb).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +18,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/terminal_session.h"
 
@@ -23,9 +29,9 @@ using tovrin_test::TerminalSession;
 // The probe in a terminal of 80x25, logging to a file of its own.
 class ProbeRun {
  public:
-  explicit ProbeRun(const std::string& script)
+  explicit ProbeRun(const std::string& script, const std::vector<std::string>& environment = {})
       : logPath_(::testing::TempDir() + "control_probe_" + script + "_" + std::to_string(getpid()) + ".log"),
-        session_((std::remove(logPath_.c_str()), CONTROL_PROBE), {script, logPath_}, 80, 25) {}
+        session_((std::remove(logPath_.c_str()), CONTROL_PROBE), {script, logPath_}, 80, 25, environment) {}
   ~ProbeRun() { std::remove(logPath_.c_str()); }
 
   TerminalSession& session() { return session_; }
@@ -129,5 +135,71 @@ TEST(ControlTerminalTest, WaitingForAClickUsesNoProcessorTime) {
 }
 
 TEST(ControlTerminalTest, PressAnyKeyUsesNoProcessorTime) { expectIdleWait("press-any-key", {"k"}, "key 107"); }
+
+// An X server on the first free display number, ended with the test.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+      const std::string answerFd = std::to_string(fds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", answerFd.c_str(), "-nolisten", "tcp", "-screen", "0",
+            "800x600x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& name() const { return name_; }  // ":N"; empty when it did not start
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+int wakeups(const std::string& line) {
+  const std::size_t at = line.find("wakeups ");
+  return at == std::string::npos ? -1 : std::stoi(line.substr(at + 8));
+}
+
+// With the window open, a key wait blocks on the terminal and the X
+// server's connection together: 3 s of waiting wake the process a few
+// times, not every few milliseconds, and a key typed in the terminal still
+// answers it.
+TEST(ControlTerminalTest, WaitingForAKeyWithTheWindowOpenBlocks) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  ProbeRun run("window-wait-key", {"DISPLAY=" + display.name()});
+  TerminalSession& s = run.session();
+  ASSERT_TRUE(run.waitForLine("ready")) << run.log();
+  EXPECT_EQ(run.line("window"), "window 1");
+  s.waitFor([] { return false; }, 3000);
+  s.send("k");
+  ASSERT_TRUE(run.waitForLine("key 107")) << run.log();
+  const int used = cpuUs(run.line("key")) - cpuUs(run.line("ready"));
+  const int woken = wakeups(run.line("key")) - wakeups(run.line("ready"));
+  std::printf("window-wait-key: %d us of processor time, %d wakeups over 3 s\n", used, woken);
+  EXPECT_LT(used, 10000);
+  EXPECT_LT(woken, 30);  // a look every 10 ms would be 300
+  const auto status = s.waitExit();
+  EXPECT_TRUE(status.exitedWith(0)) << status;
+  EXPECT_TRUE(s.settingsRestored());
+}
 
 }  // namespace

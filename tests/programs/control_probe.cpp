@@ -8,7 +8,11 @@
 //                 after it, then the motion counters
 //   wait-key      waitForKey(0)
 //   wait-click    waitForClick(0)
-//   press-any-key pressAnyKey (the prompt, its beep and its key wait)
+//   press-any-key pressAnyKey (the prompt, its beep and its key wait), after a
+//                 first tone has opened the audio device
+//   window-wait-key  enters graphics (a window when there is a display), logs
+//                 whether the window shows, then waitForKey(0) as wait-key, with
+//                 the voluntary context switches logged too
 //   os-probe      prints "before", probes the operating system (its result
 //                 logged), prints "after" and waits for a key
 // The waits log the processor time used before and after. Every script
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/graphics.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
@@ -58,6 +63,13 @@ int cpuUs() {
                           usage.ru_stime.tv_usec);
 }
 
+// How often the process has given up the processor to wait so far.
+int wakeups() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<int>(usage.ru_nvcsw);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,9 +88,19 @@ int main(int argc, char** argv) {
     const int click = rt::waitForClick(0);
     log("click %d cpu %d", click, cpuUs());
   } else if (std::strcmp(script, "press-any-key") == 0) {
+    rt::toneOn(440);  // loads the sound library and opens the device, if there is one
+    rt::toneOff();
     log("ready cpu %d", cpuUs());
     const int key = rt::pressAnyKey();
     log("key %d cpu %d", key, cpuUs());
+  } else if (std::strcmp(script, "window-wait-key") == 0) {
+    rt::enterGraphics();
+    log("window %d", platform::graphics::windowShowing() ? 1 : 0);
+    rt::pause(300);  // the window comes up: its first frame and the server's first events
+    log("ready cpu %d wakeups %d", cpuUs(), wakeups());
+    const int key = rt::waitForKey(0);
+    log("key %d cpu %d wakeups %d", key, cpuUs(), wakeups());
+    rt::leaveGraphics();
   } else if (std::strcmp(script, "os-probe") == 0) {
     rt::printText(rt::RtString("before"));
     log("probe %d", rt::probeOperatingSystem());

@@ -1,0 +1,237 @@
+// The SDL module on the real library: the speaker through SDL's disk audio
+// driver (the samples land in a file), the window through the offscreen
+// video driver with events pushed into SDL's own queue, and the program
+// without the library. Each case runs in a fresh process of its own (a
+// death test that re-runs this program), so SDL starts with the
+// environment the case gives it.
+#include "platform/sdl_module.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/process.h"
+#include "platform/script.h"
+#include "platform/speaker.h"
+#include "runtime/control/graphics_mode.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SdlModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    platform::script::start();
+    rt::resetGraphicsModeState();
+  }
+};
+
+std::vector<int16_t> readSamples(const std::string& path) {
+  std::vector<int16_t> samples;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    int16_t s = 0;
+    while (std::fread(&s, sizeof s, 1, f) == 1) samples.push_back(s);
+    std::fclose(f);
+  }
+  return samples;
+}
+
+// Checked in the child; its exit code says which check failed.
+int checkTone(const std::vector<int16_t>& s, int rateHz, int frequencyHz, int toneMs) {
+  std::size_t first = 0;
+  while (first < s.size() && s[first] == 0) ++first;
+  std::size_t last = s.size();
+  while (last > first && s[last - 1] == 0) --last;
+  if (first == s.size()) return 10;                       // never sounded
+  if (s.size() - last < static_cast<std::size_t>(rateHz) / 20) return 11;  // no silence after
+  const double soundedMs = 1000.0 * static_cast<double>(last - first) / rateHz;
+  if (soundedMs < toneMs * 0.8 || soundedMs > toneMs * 1.3) return 12;
+  // Every half period but the last is the frequency's, to a sample.
+  const double halfPeriod = rateHz / (2.0 * frequencyHz);
+  std::size_t runStart = first;
+  int runs = 0;
+  for (std::size_t i = first + 1; i < last; ++i) {
+    if (s[i] == 0) return 13;  // a gap inside the tone
+    if ((s[i] > 0) == (s[i - 1] > 0)) continue;
+    const double run = static_cast<double>(i - runStart);
+    if (run < halfPeriod - 1 || run > halfPeriod + 1) return 14;
+    runStart = i;
+    ++runs;
+  }
+  return runs > 2 * frequencyHz * toneMs / 1000 * 8 / 10 ? 0 : 15;
+}
+
+TEST_F(SdlModuleTest, ToneIsASquareWaveOnTheAudioDeviceUntilToneOff) {
+  const std::string file = ::testing::TempDir() + "tovrin_tone_" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  EXPECT_EXIT(
+      {
+        platform::speaker::setBackend(platform::sdl::speakerBackend());
+        platform::speaker::toneOn(440);
+        std::this_thread::sleep_for(200ms);
+        platform::speaker::toneOff();
+        std::this_thread::sleep_for(150ms);
+        const int samples = platform::sdl::audioBufferSamples();
+        const int rate = platform::sdl::audioRateHz();
+        platform::sdl::closeAudio();
+        if (samples == 0 || samples > rate / 100) std::exit(20);  // a buffer of at most 10 ms
+        std::exit(checkTone(readSamples(file), rate, 440, 200));
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::remove(file.c_str());
+}
+
+// A fatal signal and every ending go through the signal-safe silencer or
+// toneOff: the samples after it are silent.
+TEST_F(SdlModuleTest, AnEndingSilencesTheDevice) {
+  const std::string file = ::testing::TempDir() + "tovrin_end_" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  EXPECT_EXIT(
+      {
+        platform::speaker::setBackend(platform::sdl::speakerBackend());
+        platform::speaker::toneOn(1000);
+        std::this_thread::sleep_for(50ms);
+        platform::process::shutdown();
+        std::this_thread::sleep_for(100ms);
+        const int rate = platform::sdl::audioRateHz();
+        platform::sdl::closeAudio();
+        const std::vector<int16_t> s = readSamples(file);
+        std::size_t last = s.size();
+        while (last > 0 && s[last - 1] == 0) --last;
+        std::exit(last > 0 && s.size() - last >= static_cast<std::size_t>(rate) / 20 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::remove(file.c_str());
+}
+
+template <typename F>
+F sdlFunction(const char* name) {
+  return reinterpret_cast<F>(platform::sdl::function(name));
+}
+
+void pushEvent(SDL_Event e) { sdlFunction<decltype(&SDL_PushEvent)>("SDL_PushEvent")(&e); }
+
+void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  pushEvent(e);
+}
+
+void pushText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  pushEvent(e);
+}
+
+// Exits with the number of the first check that failed, 0 when all held.
+[[noreturn]] void windowChecks() {
+  platform::graphics::setWindow(platform::sdl::window());
+  platform::keyboard::Backend* keysBefore = platform::keyboard::backend();
+  rt::enterGraphics();
+  if (!platform::graphics::windowShowing()) std::exit(1);
+  auto* windowFromId = sdlFunction<decltype(&SDL_GetWindowFromID)>("SDL_GetWindowFromID");
+  Uint32 id = 1;
+  SDL_Window* w = nullptr;
+  for (; id < 16 && w == nullptr; ++id) w = windowFromId(id);
+  if (w == nullptr) std::exit(2);
+  --id;
+  int width = 0, height = 0;
+  sdlFunction<decltype(&SDL_GetWindowSize)>("SDL_GetWindowSize")(w, &width, &height);
+  if (width != 640 || height != 480) std::exit(3);
+
+  // The frame buffer reaches the window's surface at the next refresh.
+  platform::graphics::setFillStyle(1, 12);
+  platform::graphics::bar3d(100, 100, 199, 149, 0, false);
+  platform::display::refresh();
+  SDL_Surface* surface = sdlFunction<decltype(&SDL_GetWindowSurface)>("SDL_GetWindowSurface")(w);
+  Uint8 r = 0, g = 0, b = 0;
+  auto* getRgb = sdlFunction<decltype(&SDL_GetRGB)>("SDL_GetRGB");
+  auto at = [&](int x, int y) {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    getRgb(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+    return (r << 16) | (g << 8) | b;
+  };
+  if (at(150, 120) != 0xFF5555 || at(10, 10) != 0x000000) std::exit(4);
+
+  // Keys as the terminal gives them: text, extended keys, Ctrl and Alt.
+  pushText("a");
+  pushKey(SDLK_F1);
+  pushKey(SDLK_x, KMOD_LALT);
+  pushKey(SDLK_LEFT, KMOD_LCTRL);
+  pushKey(SDLK_RETURN);
+  pushKey(SDLK_c, KMOD_LCTRL);
+  const std::vector<int> want = {'a', 0, 59, 0, 45, 0, 115, 13};
+  for (int code : want) {
+    if (platform::keyboard::readKey() != code) std::exit(5);
+  }
+  if (platform::keyboard::readKey() != 3) std::exit(6);  // a read hands Ctrl-C over
+
+  // The mouse is there while the window is open, in pixels.
+  platform::mouse::Registers regs{};
+  platform::mouse::request(regs);
+  if (regs.ax != -1) std::exit(7);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 333;
+  motion.motion.y = 421;
+  motion.motion.state = SDL_BUTTON_LMASK;
+  pushEvent(motion);
+  regs = {3, 0, 0, 0};
+  platform::mouse::request(regs);
+  if (regs.cx != 333 || regs.dx != 421 || regs.bx != 1) std::exit(8);
+
+  // Closing graphics closes the window and gives the keys back.
+  rt::leaveGraphics();
+  if (platform::graphics::windowShowing() || windowFromId(id) != nullptr) std::exit(9);
+  if (platform::keyboard::backend() != keysBefore) std::exit(10);
+  std::exit(0);
+}
+
+TEST_F(SdlModuleTest, GraphicsShowsAWindowWhoseKeysAndMouseReachTheServices) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EXIT(windowChecks(), ::testing::ExitedWithCode(0), "");
+}
+
+// Without the library: silent tones, graphics off-screen, nothing printed.
+TEST_F(SdlModuleTest, WithoutTheLibraryEverythingWorksSilentlyOffScreen) {
+  setenv("TOVRIN_SDL_LIBRARY", "/nonexistent/libSDL2.so", 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  EXPECT_EXIT(
+      {
+        platform::speaker::setBackend(platform::sdl::speakerBackend());
+        platform::graphics::setWindow(platform::sdl::window());
+        platform::speaker::toneOn(440);
+        platform::speaker::bell();
+        platform::speaker::toneOff();
+        rt::enterGraphics();
+        platform::graphics::bar3d(0, 0, 9, 9, 0, false);
+        platform::display::refresh();
+        const bool ok = !platform::sdl::loaded() && platform::graphics::isOpen() &&
+                        !platform::graphics::windowShowing() && platform::graphics::pixel(5, 0) == 15;
+        rt::leaveGraphics();
+        std::fflush(nullptr);
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+}
+
+}  // namespace
