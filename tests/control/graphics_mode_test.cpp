@@ -15,6 +15,9 @@ class GraphicsModeTest : public ::testing::Test {
     platform::script::start();
     rt::resetGraphicsModeState();
   }
+  // The flag is the runtime's: left set, it would send later tests' endings
+  // through the graphics path when the suites share one process.
+  void TearDown() override { rt::resetGraphicsModeState(); }
 };
 
 TEST_F(GraphicsModeTest, EnterAndLeaveMoveTheFlag) {
