@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t maxParams = 32;  // longer sequences are dropped whole
 
 // Scan codes of the editing keys, plain and with Ctrl and Alt.
-enum class Edit : uint8_t { up, down, right, left, home, end, pageUp, pageDown, insert, del, center };
 struct EditCodes {
   uint8_t plain, ctrl, alt;
 };
@@ -34,26 +33,6 @@ constexpr EditCodes editCodes[] = {
     {83, 147, 163},  // Del
     {76, 143, 76},   // keypad 5
 };
-
-// Function keys F1-F12: plain, Shift, Ctrl, Alt.
-uint8_t functionCode(int n, int modifiers) {
-  const bool shift = modifiers & 1, alt = modifiers & 10, ctrl = modifiers & 4;
-  if (n <= 10) {
-    if (ctrl) return static_cast<uint8_t>(94 + n - 1);
-    if (alt) return static_cast<uint8_t>(104 + n - 1);
-    if (shift) return static_cast<uint8_t>(84 + n - 1);
-    return static_cast<uint8_t>(59 + n - 1);
-  }
-  const int base = ctrl ? 137 : alt ? 139 : shift ? 135 : 133;
-  return static_cast<uint8_t>(base + n - 11);
-}
-
-uint8_t editCode(Edit key, int modifiers) {
-  const EditCodes& c = editCodes[static_cast<int>(key)];
-  if (modifiers & 4) return c.ctrl;
-  if (modifiers & 10) return c.alt;
-  return c.plain;  // Shift does not change these keys on DOS
-}
 
 // Scan codes of the letters a-z, which Alt+letter delivers.
 constexpr uint8_t letterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -103,6 +82,42 @@ uint8_t cp437Byte(char32_t c) {
 
 }  // namespace
 
+// Function keys F1-F12: plain, Shift, Ctrl, Alt.
+uint8_t functionKeyCode(int n, int modifiers) {
+  const bool shift = modifiers & 1, alt = modifiers & 10, ctrl = modifiers & 4;
+  if (n <= 10) {
+    if (ctrl) return static_cast<uint8_t>(94 + n - 1);
+    if (alt) return static_cast<uint8_t>(104 + n - 1);
+    if (shift) return static_cast<uint8_t>(84 + n - 1);
+    return static_cast<uint8_t>(59 + n - 1);
+  }
+  const int base = ctrl ? 137 : alt ? 139 : shift ? 135 : 133;
+  return static_cast<uint8_t>(base + n - 11);
+}
+
+uint8_t editingKeyCode(EditKey key, int modifiers) {
+  const EditCodes& c = editCodes[static_cast<int>(key)];
+  if (modifiers & 4) return c.ctrl;
+  if (modifiers & 10) return c.alt;
+  return c.plain;  // Shift does not change these keys on DOS
+}
+
+uint8_t altKeyCode(uint8_t byte) {
+  const uint8_t lower = (byte >= 'A' && byte <= 'Z') ? byte + 32 : byte;
+  if (lower >= 'a' && lower <= 'z') return letterScan[lower - 'a'];
+  if (byte >= '1' && byte <= '9') return static_cast<uint8_t>(120 + byte - '1');
+  switch (byte) {
+    case '0': return 129;
+    case '-': return 130;
+    case '=': return 131;
+    case 127:
+    case 8: return 14;    // Alt-Backspace
+    case 13: return 28;   // Alt-Enter
+    case 9: return 165;   // Alt-Tab
+    default: return 0;
+  }
+}
+
 KeyEvent KeyDecoder::takeEvent() {
   KeyEvent e = events_.front();
   events_.pop_front();
@@ -134,7 +149,7 @@ void KeyDecoder::add(uint8_t byte, int64_t nowMs) {
     case State::linuxFunction:
       state_ = State::ground;
       if (byte >= 'A' && byte <= 'E') {
-        pushExtended(functionCode(byte - 'A' + 1, 0));
+        pushExtended(functionKeyCode(byte - 'A' + 1, 0));
       } else if (byte < 0x20 || byte == 0x7F) {
         ground(byte);  // not part of the sequence: a key of its own
       }
@@ -216,17 +231,8 @@ void KeyDecoder::afterEscape(uint8_t byte) {
 // Esc and then byte arrived within the Esc delay: Alt and the key, where DOS
 // has an Alt code for it; otherwise Esc and the key as typed.
 void KeyDecoder::pushAlt(uint8_t byte) {
-  const uint8_t lower = (byte >= 'A' && byte <= 'Z') ? byte + 32 : byte;
-  if (lower >= 'a' && lower <= 'z') return pushExtended(letterScan[lower - 'a']);
-  if (byte >= '1' && byte <= '9') return pushExtended(static_cast<uint8_t>(120 + byte - '1'));
+  if (const uint8_t code = altKeyCode(byte); code != 0) return pushExtended(code);
   switch (byte) {
-    case '0': return pushExtended(129);
-    case '-': return pushExtended(130);
-    case '=': return pushExtended(131);
-    case 127:
-    case 8: return pushExtended(14);    // Alt-Backspace
-    case 13: return pushExtended(28);   // Alt-Enter
-    case 9: return pushExtended(165);   // Alt-Tab
     case 27:                            // Esc Esc: one Esc, the second may begin a sequence
       pushKey(27);
       state_ = State::escape;
@@ -295,7 +301,7 @@ void KeyDecoder::csiFinal(uint8_t final) {
     case 'Q':
     case 'R':
     case 'S':
-      if (count == 2 || (count == 1 && n[0] == 1)) pushExtended(functionCode(final - 'P' + 1, modifiers));
+      if (count == 2 || (count == 1 && n[0] == 1)) pushExtended(functionKeyCode(final - 'P' + 1, modifiers));
       return;
     // rxvt: Shift with the arrows (a-d) and Ctrl ('^'), Shift ('$'), both ('@').
     case 'a': case 'b': case 'c': case 'd':
@@ -309,18 +315,18 @@ void KeyDecoder::csiFinal(uint8_t final) {
   }
   if (count == 0) return;
   switch (n[0]) {
-    case 1: case 7: return pushExtended(editCode(Edit::home, modifiers));
-    case 2: return pushExtended(editCode(Edit::insert, modifiers));
-    case 3: return pushExtended(editCode(Edit::del, modifiers));
-    case 4: case 8: return pushExtended(editCode(Edit::end, modifiers));
-    case 5: return pushExtended(editCode(Edit::pageUp, modifiers));
-    case 6: return pushExtended(editCode(Edit::pageDown, modifiers));
+    case 1: case 7: return pushExtended(editingKeyCode(EditKey::home, modifiers));
+    case 2: return pushExtended(editingKeyCode(EditKey::insert, modifiers));
+    case 3: return pushExtended(editingKeyCode(EditKey::del, modifiers));
+    case 4: case 8: return pushExtended(editingKeyCode(EditKey::end, modifiers));
+    case 5: return pushExtended(editingKeyCode(EditKey::pageUp, modifiers));
+    case 6: return pushExtended(editingKeyCode(EditKey::pageDown, modifiers));
     case 11: case 12: case 13: case 14: case 15:
-      return pushExtended(functionCode(n[0] - 10, modifiers));
+      return pushExtended(functionKeyCode(n[0] - 10, modifiers));
     case 17: case 18: case 19: case 20: case 21:
-      return pushExtended(functionCode(n[0] - 11, modifiers));
+      return pushExtended(functionKeyCode(n[0] - 11, modifiers));
     case 23: case 24:
-      return pushExtended(functionCode(n[0] - 12, modifiers));
+      return pushExtended(functionKeyCode(n[0] - 12, modifiers));
     default: return;  // bracketed paste marks, F13 and beyond: dropped
   }
 }
@@ -347,15 +353,15 @@ void KeyDecoder::inSs3(uint8_t byte) {
 
 void KeyDecoder::ss3Final(uint8_t final, int modifiers) {
   switch (final) {
-    case 'A': return pushExtended(editCode(Edit::up, modifiers));
-    case 'B': return pushExtended(editCode(Edit::down, modifiers));
-    case 'C': return pushExtended(editCode(Edit::right, modifiers));
-    case 'D': return pushExtended(editCode(Edit::left, modifiers));
-    case 'H': return pushExtended(editCode(Edit::home, modifiers));
-    case 'F': return pushExtended(editCode(Edit::end, modifiers));
-    case 'E': return pushExtended(editCode(Edit::center, modifiers));
+    case 'A': return pushExtended(editingKeyCode(EditKey::up, modifiers));
+    case 'B': return pushExtended(editingKeyCode(EditKey::down, modifiers));
+    case 'C': return pushExtended(editingKeyCode(EditKey::right, modifiers));
+    case 'D': return pushExtended(editingKeyCode(EditKey::left, modifiers));
+    case 'H': return pushExtended(editingKeyCode(EditKey::home, modifiers));
+    case 'F': return pushExtended(editingKeyCode(EditKey::end, modifiers));
+    case 'E': return pushExtended(editingKeyCode(EditKey::center, modifiers));
     case 'P': case 'Q': case 'R': case 'S':
-      return pushExtended(functionCode(final - 'P' + 1, modifiers));
+      return pushExtended(functionKeyCode(final - 'P' + 1, modifiers));
     case 'M': return pushKey(13);  // keypad Enter
     case 'a': case 'b': case 'c': case 'd':  // rxvt Ctrl with the arrows
       return ss3Final(static_cast<uint8_t>(final - 'a' + 'A'), 4);

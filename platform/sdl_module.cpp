@@ -37,6 +37,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/fpu.h"
+#include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
@@ -235,58 +236,63 @@ AudioSpeaker audioSpeaker;
 
 // ---- keys and the mouse in the window --------------------------------------------
 
-// DOS scan codes of the letters, a to z, for Alt with a letter.
-constexpr uint8_t letterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-// Alt with 1-9, 0, - and =.
-constexpr char altDigitKeys[] = "1234567890-=";
-
-// The editing keys: plain scan code, with Ctrl (Alt adds 80 to the plain).
+// The editing keys by their SDL names.
 struct EditingKey {
   SDL_Keycode key;
-  uint8_t plain;
-  uint8_t ctrl;
+  keyboard::EditKey name;
 };
 constexpr EditingKey editingKeys[] = {
-    {SDLK_UP, 72, 141},   {SDLK_DOWN, 80, 145},     {SDLK_LEFT, 75, 115},   {SDLK_RIGHT, 77, 116},
-    {SDLK_HOME, 71, 119}, {SDLK_END, 79, 117},      {SDLK_PAGEUP, 73, 132}, {SDLK_PAGEDOWN, 81, 118},
-    {SDLK_INSERT, 82, 146}, {SDLK_DELETE, 83, 147},
+    {SDLK_UP, keyboard::EditKey::up},         {SDLK_DOWN, keyboard::EditKey::down},
+    {SDLK_LEFT, keyboard::EditKey::left},     {SDLK_RIGHT, keyboard::EditKey::right},
+    {SDLK_HOME, keyboard::EditKey::home},     {SDLK_END, keyboard::EditKey::end},
+    {SDLK_PAGEUP, keyboard::EditKey::pageUp}, {SDLK_PAGEDOWN, keyboard::EditKey::pageDown},
+    {SDLK_INSERT, keyboard::EditKey::insert}, {SDLK_DELETE, keyboard::EditKey::del},
+};
+// The keypad with Num Lock off (with it on, its digits come as text).
+constexpr EditingKey keypadKeys[] = {
+    {SDLK_KP_8, keyboard::EditKey::up},       {SDLK_KP_2, keyboard::EditKey::down},
+    {SDLK_KP_4, keyboard::EditKey::left},     {SDLK_KP_6, keyboard::EditKey::right},
+    {SDLK_KP_7, keyboard::EditKey::home},     {SDLK_KP_1, keyboard::EditKey::end},
+    {SDLK_KP_9, keyboard::EditKey::pageUp},   {SDLK_KP_3, keyboard::EditKey::pageDown},
+    {SDLK_KP_0, keyboard::EditKey::insert},   {SDLK_KP_PERIOD, keyboard::EditKey::del},
+    {SDLK_KP_5, keyboard::EditKey::center},
 };
 
-// F1-F12 with Shift, Ctrl and Alt as DOS gives them.
-uint8_t functionKeyCode(int n, bool shift, bool ctrl, bool alt) {  // n 1-12
-  if (n <= 10) return static_cast<uint8_t>((ctrl ? 94 : alt ? 104 : shift ? 84 : 59) + n - 1);
-  return static_cast<uint8_t>((ctrl ? 137 : alt ? 139 : shift ? 135 : 133) + n - 11);
-}
-
-// A key pressed in the window, as the terminal would give it. Printable
-// characters without Ctrl or Alt come as text input instead.
+// A key pressed in the window, as the terminal would give it (the key
+// decoder's codes). Printable characters without Ctrl or Alt come as text
+// input instead.
 void keyDown(const SDL_Keysym& k) {
-  const bool shift = (k.mod & KMOD_SHIFT) != 0;
-  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
-  const bool alt = (k.mod & KMOD_ALT) != 0;
+  const int modifiers = ((k.mod & KMOD_SHIFT) ? 1 : 0) | ((k.mod & KMOD_ALT) ? 2 : 0) | ((k.mod & KMOD_CTRL) ? 4 : 0);
+  const bool alt = (modifiers & 2) != 0, ctrl = (modifiers & 4) != 0;
   const SDL_Keycode key = k.sym;
-  if (key >= SDLK_F1 && key <= SDLK_F12) return keyboard::pushExtended(functionKeyCode(key - SDLK_F1 + 1, shift, ctrl, alt));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return keyboard::pushExtended(keyboard::functionKeyCode(key - SDLK_F1 + 1, modifiers));
   for (const EditingKey& e : editingKeys) {
-    if (e.key == key) return keyboard::pushExtended(ctrl ? e.ctrl : alt ? e.plain + 80 : e.plain);
+    if (e.key == key) return keyboard::pushExtended(keyboard::editingKeyCode(e.name, modifiers));
   }
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return alt ? keyboard::pushExtended(28) : keyboard::push(ctrl ? 10 : 13);
-    case SDLK_BACKSPACE: return alt ? keyboard::pushExtended(14) : keyboard::push(8);
-    case SDLK_TAB: return shift ? keyboard::pushExtended(15) : keyboard::push(9);
-    case SDLK_ESCAPE: return keyboard::push(27);
-    default: break;
-  }
-  if (key >= SDLK_a && key <= SDLK_z && (ctrl || alt)) {
-    return ctrl ? keyboard::push(static_cast<uint8_t>(key - SDLK_a + 1))
-                : keyboard::pushExtended(letterScanCodes[key - SDLK_a]);
-  }
-  if (alt && key < 128) {
-    if (const char* at = std::strchr(altDigitKeys, static_cast<int>(key)); at != nullptr && key != 0) {
-      keyboard::pushExtended(static_cast<uint8_t>(120 + (at - altDigitKeys)));
+  for (const EditingKey& e : keypadKeys) {
+    if (e.key == key && (k.mod & KMOD_NUM) == 0) {
+      return keyboard::pushExtended(keyboard::editingKeyCode(e.name, modifiers));
     }
   }
+  uint8_t byte = 0;  // what the terminal would send for the key
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: byte = ctrl ? 10 : 13; break;
+    case SDLK_BACKSPACE: byte = 8; break;
+    case SDLK_TAB:
+      if (modifiers & 1) return keyboard::pushExtended(15);  // Shift-Tab
+      byte = 9;
+      break;
+    case SDLK_ESCAPE: return keyboard::push(27);
+    default:
+      if (!ctrl && !alt) return;  // printable: the text input brings it
+      if (ctrl && key >= SDLK_a && key <= SDLK_z) return keyboard::push(static_cast<uint8_t>(key - SDLK_a + 1));
+      if (key < 128) byte = static_cast<uint8_t>(key);
+  }
+  if (alt && !ctrl) {
+    if (const uint8_t code = keyboard::altKeyCode(byte); code != 0) return keyboard::pushExtended(code);
+  }
+  if (byte == 8 || byte == 9 || byte == 10 || byte == 13) keyboard::push(byte);
 }
 
 // Typed text: each character that code page 437 has, as its byte.

@@ -13,8 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -37,6 +39,22 @@ class SdlModuleTest : public ::testing::Test {
     platform::script::start();
     rt::resetGraphicsModeState();
   }
+  // The environment goes back as it was: later tests (and the programs they
+  // start) must not meet the drivers chosen here.
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value.has_value()) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  void setEnvironment(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 std::vector<int16_t> readSamples(const std::string& path) {
@@ -76,8 +94,8 @@ int checkTone(const std::vector<int16_t>& s, int rateHz, int frequencyHz, int to
 
 TEST_F(SdlModuleTest, ToneIsASquareWaveOnTheAudioDeviceUntilToneOff) {
   const std::string file = ::testing::TempDir() + "tovrin_tone_" + std::to_string(getpid()) + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setEnvironment("SDL_AUDIODRIVER", "disk");
+  setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
   EXPECT_EXIT(
       {
         platform::speaker::setBackend(platform::sdl::speakerBackend());
@@ -99,8 +117,8 @@ TEST_F(SdlModuleTest, ToneIsASquareWaveOnTheAudioDeviceUntilToneOff) {
 // toneOff: the samples after it are silent.
 TEST_F(SdlModuleTest, AnEndingSilencesTheDevice) {
   const std::string file = ::testing::TempDir() + "tovrin_end_" + std::to_string(getpid()) + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setEnvironment("SDL_AUDIODRIVER", "disk");
+  setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
   EXPECT_EXIT(
       {
         platform::speaker::setBackend(platform::sdl::speakerBackend());
@@ -178,8 +196,13 @@ void pushText(const char* text) {
   pushKey(SDLK_x, KMOD_LALT);
   pushKey(SDLK_LEFT, KMOD_LCTRL);
   pushKey(SDLK_RETURN);
+  pushKey(SDLK_RETURN, KMOD_LALT);
+  pushKey(SDLK_TAB, KMOD_LSHIFT);
+  pushKey(SDLK_KP_8);              // Num Lock off: Up
+  pushKey(SDLK_F12, KMOD_LCTRL);
+  pushText("\u00e9!");            // é is 130 in code page 437
   pushKey(SDLK_c, KMOD_LCTRL);
-  const std::vector<int> want = {'a', 0, 59, 0, 45, 0, 115, 13};
+  const std::vector<int> want = {'a', 0, 59, 0, 45, 0, 115, 13, 0, 28, 0, 15, 0, 72, 0, 138, 130, '!'};
   for (int code : want) {
     if (platform::keyboard::readKey() != code) std::exit(5);
   }
@@ -207,14 +230,14 @@ void pushText(const char* text) {
 }
 
 TEST_F(SdlModuleTest, GraphicsShowsAWindowWhoseKeysAndMouseReachTheServices) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setEnvironment("SDL_VIDEODRIVER", "dummy");
   EXPECT_EXIT(windowChecks(), ::testing::ExitedWithCode(0), "");
 }
 
 // Without the library: silent tones, graphics off-screen, nothing printed.
 TEST_F(SdlModuleTest, WithoutTheLibraryEverythingWorksSilentlyOffScreen) {
-  setenv("TOVRIN_SDL_LIBRARY", "/nonexistent/libSDL2.so", 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setEnvironment("TOVRIN_SDL_LIBRARY", "/nonexistent/libSDL2.so");
+  setEnvironment("SDL_VIDEODRIVER", "offscreen");
   EXPECT_EXIT(
       {
         platform::speaker::setBackend(platform::sdl::speakerBackend());
