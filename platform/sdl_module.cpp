@@ -74,6 +74,7 @@ struct Api {
   decltype(&SDL_GetWindowWMInfo) GetWindowWMInfo;
   decltype(&SDL_GetModState) GetModState;
   decltype(&SDL_GetVersion) GetVersion;
+  decltype(&SDL_ShowCursor) ShowCursor;
 };
 
 struct ModuleState {
@@ -131,7 +132,8 @@ bool load() {
                    find(a.LockSurface, "SDL_LockSurface") && find(a.UnlockSurface, "SDL_UnlockSurface") &&
                    find(a.MapRGB, "SDL_MapRGB") && find(a.PollEvent, "SDL_PollEvent") &&
                    find(a.GetWindowWMInfo, "SDL_GetWindowWMInfo") &&
-                   find(a.GetModState, "SDL_GetModState") && find(a.GetVersion, "SDL_GetVersion");
+                   find(a.GetModState, "SDL_GetModState") && find(a.GetVersion, "SDL_GetVersion") &&
+                   find(a.ShowCursor, "SDL_ShowCursor");
   if (!all) {
     dlclose(state.library);
     state.library = nullptr;
@@ -260,9 +262,10 @@ constexpr EditingKey keypadKeys[] = {
 
 // A key pressed in the window, as the terminal would give it (the key
 // decoder's codes). Printable characters without Ctrl or Alt come as text
-// input instead.
+// input instead. Alt is the left one: the right one is AltGr on many
+// layouts, and what it types comes as text.
 void keyDown(const SDL_Keysym& k) {
-  const int modifiers = ((k.mod & KMOD_SHIFT) ? 1 : 0) | ((k.mod & KMOD_ALT) ? 2 : 0) | ((k.mod & KMOD_CTRL) ? 4 : 0);
+  const int modifiers = ((k.mod & KMOD_SHIFT) ? 1 : 0) | ((k.mod & KMOD_LALT) ? 2 : 0) | ((k.mod & KMOD_CTRL) ? 4 : 0);
   const bool alt = (modifiers & 2) != 0, ctrl = (modifiers & 4) != 0;
   const SDL_Keycode key = k.sym;
   if (key >= SDLK_F1 && key <= SDLK_F12) return keyboard::pushExtended(keyboard::functionKeyCode(key - SDLK_F1 + 1, modifiers));
@@ -297,7 +300,7 @@ void keyDown(const SDL_Keysym& k) {
 
 // Typed text: each character that code page 437 has, as its byte.
 void textInput(const char* utf8) {
-  if ((state.api.GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) return;  // came as a key already
+  if ((state.api.GetModState() & (KMOD_CTRL | KMOD_LALT)) != 0) return;  // came as a key already
   const auto* p = reinterpret_cast<const uint8_t*>(utf8);
   while (*p != 0) {
     const uint8_t lead = *p++;
@@ -409,10 +412,16 @@ class WindowKeyboard final : public keyboard::Backend {
 };
 WindowKeyboard windowKeyboard;
 
+// The driver's cursor in the window is the system's pointer, shown or
+// hidden as the driver's show level says.
 class WindowMouse final : public mouse::Backend {
  public:
   bool installed() override { return true; }
   void update() override { drainWindow(); }
+  void showPointer(int column, int) override {
+    fpu::TrapHold hold;
+    state.api.ShowCursor(column != 0 ? SDL_ENABLE : SDL_DISABLE);
+  }
 };
 WindowMouse windowMouse;
 
@@ -452,6 +461,7 @@ class SdlWindow final : public graphics::Window {
     state.innerMouse = mouse::backend();
     keyboard::setBackend(&windowKeyboard);
     mouse::setBackend(&windowMouse);
+    state.api.ShowCursor(mouse::cursorShown() ? SDL_ENABLE : SDL_DISABLE);
     return true;
   }
 

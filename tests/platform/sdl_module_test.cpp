@@ -208,10 +208,15 @@ void pushText(const char* text) {
   }
   if (platform::keyboard::readKey() != 3) std::exit(6);  // a read hands Ctrl-C over
 
-  // The mouse is there while the window is open, in pixels.
+  // The mouse is there while the window is open, in pixels; its cursor is
+  // the system's pointer, hidden until the program shows it.
+  auto* showCursor = sdlFunction<decltype(&SDL_ShowCursor)>("SDL_ShowCursor");
   platform::mouse::Registers regs{};
   platform::mouse::request(regs);
-  if (regs.ax != -1) std::exit(7);
+  if (regs.ax != -1 || showCursor(SDL_QUERY) != SDL_DISABLE) std::exit(7);
+  regs = {1, 0, 0, 0};
+  platform::mouse::request(regs);
+  if (showCursor(SDL_QUERY) != SDL_ENABLE) std::exit(11);
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.x = 333;
