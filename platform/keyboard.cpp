@@ -5,6 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/process.h"
+#include "platform/speaker.h"
 
 namespace platform::keyboard {
 namespace {
@@ -17,6 +18,19 @@ struct KeyboardState {
   void (*mouseReportHandler)(const MouseReport&) = nullptr;
 };
 KeyboardState state;
+
+// An untimed wait. While the audio device is held after the last sound, it
+// waits only until the device may be let go and returns, so its caller
+// looks again as after any wake; then it lets the device go and blocks.
+void pumpUntimed() {
+  const int restMs = speaker::msUntilRest();
+  if (restMs > 0) {
+    state.backend->pump(restMs);
+    return;
+  }
+  if (restMs == 0) speaker::rest();
+  state.backend->pump(-1);
+}
 
 }  // namespace
 
@@ -38,7 +52,7 @@ uint8_t readKey() {
   display::refresh();
   while (state.queue.empty()) {
     if (state.backend == nullptr) process::inputEnded();
-    state.backend->pump(-1);
+    pumpUntimed();
   }
   const uint8_t byte = state.queue.front();
   state.queue.pop_front();
@@ -53,7 +67,11 @@ void waitForInput(int timeoutMs) {
     if (timeoutMs < 0) process::inputEnded();
     return;
   }
-  state.backend->pump(timeoutMs);
+  if (timeoutMs < 0) {
+    pumpUntimed();
+  } else {
+    state.backend->pump(timeoutMs);
+  }
 }
 
 void idle() {

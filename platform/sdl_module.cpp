@@ -228,6 +228,8 @@ class AudioSpeaker final : public speaker::Backend {
     tone.frequencyHz.store(std::clamp(frequencyHz, 1, state.rateHz / 2), std::memory_order_relaxed);
   }
   void toneOff() override { tone.frequencyHz.store(0, std::memory_order_relaxed); }
+  bool holdsDevice() override { return state.device != 0; }
+  void rest() override { closeAudio(); }
   // The bell is not heard under a sounding tone (and does not wait for it).
   void bell() override {
     if (!openAudio() || tone.frequencyHz.load(std::memory_order_relaxed) != 0) return;

@@ -15,7 +15,8 @@ namespace platform::sdl {
 
 // The speaker backend on the audio device: a square wave at the tone's
 // frequency through SDL's audio callback, 48 kHz mono, 256-sample buffers.
-// The device is opened at the first tone (or bell) and stays open.
+// The device is opened at the first tone (or bell); an untimed wait lets it
+// go after a second of silence, and the next tone opens it again.
 speaker::Backend* speakerBackend();
 
 // The graphics window: 640x480, showing the frame buffer. Opened when the

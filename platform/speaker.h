@@ -19,6 +19,10 @@ struct Backend {
   virtual void toneOn(int frequencyHz) = 0;
   virtual void toneOff() = 0;
   virtual void bell() {}
+  // A backend on an audio device keeps it busy while it is open; rest lets
+  // it go, and the next tone opens it again.
+  virtual bool holdsDevice() { return false; }
+  virtual void rest() {}
 };
 
 void setBackend(Backend* backend);  // null: silent
@@ -27,6 +31,14 @@ void toneOn(int frequencyHz);  // frequencyHz >= 1
 void toneOff();
 void bell();     // the console's BEL: a short tone of its own
 bool sounding();
+
+// Untimed waits let the audio device go once nothing has sounded for
+// restAfterMs, so a program left waiting after a beep costs nothing.
+// msUntilRest: -1 when there is nothing to let go (no device held, or a
+// tone sounding), otherwise the time left until rest may be called.
+constexpr int restAfterMs = 1000;
+int msUntilRest();
+void rest();
 
 // The trace: every change since the last clearTrace, when tracing is on.
 void setTracing(bool on);

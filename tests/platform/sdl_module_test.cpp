@@ -137,6 +137,33 @@ TEST_F(SdlModuleTest, AnEndingSilencesTheDevice) {
   std::remove(file.c_str());
 }
 
+// A key wait lets the device go after a second of silence (on the virtual
+// clock: the script's keys come at 500 and 3000 ms), and a tone opens it again.
+TEST_F(SdlModuleTest, AWaitLetsTheDeviceGoAfterASecondOfSilence) {
+  const std::string file = ::testing::TempDir() + "tovrin_rest_" + std::to_string(getpid()) + ".raw";
+  setEnvironment("SDL_AUDIODRIVER", "disk");
+  setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
+  EXPECT_EXIT(
+      {
+        platform::speaker::setBackend(platform::sdl::speakerBackend());
+        platform::script::keysAt(500, "a");
+        platform::script::keysAt(3000, "b");
+        platform::speaker::toneOn(440);
+        platform::speaker::toneOff();
+        if (platform::sdl::audioBufferSamples() == 0) std::exit(1);
+        if (platform::keyboard::readKey() != 'a') std::exit(2);
+        if (platform::sdl::audioBufferSamples() == 0) std::exit(3);  // half a second: still held
+        if (platform::keyboard::readKey() != 'b') std::exit(4);
+        if (platform::sdl::audioBufferSamples() != 0) std::exit(5);  // let go meanwhile
+        platform::speaker::toneOn(440);
+        if (platform::sdl::audioBufferSamples() == 0) std::exit(6);
+        platform::sdl::closeAudio();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::remove(file.c_str());
+}
+
 template <typename F>
 F sdlFunction(const char* name) {
   return reinterpret_cast<F>(platform::sdl::function(name));
