@@ -1,5 +1,5 @@
 // The SDL module on the real library: the speaker through SDL's disk audio
-// driver (the samples land in a file), the window through the offscreen
+// driver (the samples land in a file), the window through the dummy
 // video driver with events pushed into SDL's own queue, and the program
 // without the library. Each case runs in a fresh process of its own (a
 // death test that re-runs this program), so SDL starts with the
@@ -47,6 +47,15 @@ class SdlModuleTest : public ::testing::Test {
       else unsetenv(name.c_str());
     }
   }
+  // SDL's disk audio driver writes the samples to a file (named by the
+  // process that runs the case); the case takes them with takeSamples.
+  std::string useDiskAudio(const std::string& file = "") {
+    const std::string path =
+        file.empty() ? ::testing::TempDir() + "tovrin_audio_" + std::to_string(getpid()) + ".raw" : file;
+    setEnvironment("SDL_AUDIODRIVER", "disk");
+    setEnvironment("SDL_DISKAUDIOFILE", path);
+    return path;
+  }
   void setEnvironment(const char* name, const std::string& value) {
     const char* old = std::getenv(name);
     saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
@@ -57,13 +66,15 @@ class SdlModuleTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-std::vector<int16_t> readSamples(const std::string& path) {
+// The samples the disk driver wrote; the file goes.
+std::vector<int16_t> takeSamples(const std::string& path) {
   std::vector<int16_t> samples;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     int16_t s = 0;
     while (std::fread(&s, sizeof s, 1, f) == 1) samples.push_back(s);
     std::fclose(f);
   }
+  std::remove(path.c_str());
   return samples;
 }
 
@@ -93,9 +104,7 @@ int checkTone(const std::vector<int16_t>& s, int rateHz, int frequencyHz, int to
 }
 
 TEST_F(SdlModuleTest, ToneIsASquareWaveOnTheAudioDeviceUntilToneOff) {
-  const std::string file = ::testing::TempDir() + "tovrin_tone_" + std::to_string(getpid()) + ".raw";
-  setEnvironment("SDL_AUDIODRIVER", "disk");
-  setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
+  const std::string file = useDiskAudio();
   EXPECT_EXIT(
       {
         platform::speaker::setBackend(platform::sdl::speakerBackend());
@@ -107,18 +116,15 @@ TEST_F(SdlModuleTest, ToneIsASquareWaveOnTheAudioDeviceUntilToneOff) {
         const int rate = platform::sdl::audioRateHz();
         platform::sdl::closeAudio();
         if (samples == 0 || samples > rate / 100) std::exit(20);  // a buffer of at most 10 ms
-        std::exit(checkTone(readSamples(file), rate, 440, 200));
+        std::exit(checkTone(takeSamples(file), rate, 440, 200));
       },
       ::testing::ExitedWithCode(0), "");
-  std::remove(file.c_str());
 }
 
 // A fatal signal and every ending go through the signal-safe silencer or
 // toneOff: the samples after it are silent.
 TEST_F(SdlModuleTest, AnEndingSilencesTheDevice) {
-  const std::string file = ::testing::TempDir() + "tovrin_end_" + std::to_string(getpid()) + ".raw";
-  setEnvironment("SDL_AUDIODRIVER", "disk");
-  setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
+  const std::string file = useDiskAudio();
   EXPECT_EXIT(
       {
         platform::speaker::setBackend(platform::sdl::speakerBackend());
@@ -128,21 +134,18 @@ TEST_F(SdlModuleTest, AnEndingSilencesTheDevice) {
         std::this_thread::sleep_for(100ms);
         const int rate = platform::sdl::audioRateHz();
         platform::sdl::closeAudio();
-        const std::vector<int16_t> s = readSamples(file);
+        const std::vector<int16_t> s = takeSamples(file);
         std::size_t last = s.size();
         while (last > 0 && s[last - 1] == 0) --last;
         std::exit(last > 0 && s.size() - last >= static_cast<std::size_t>(rate) / 20 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  std::remove(file.c_str());
 }
 
 // A key wait lets the device go after a second of silence (on the virtual
 // clock: the script's keys come at 500 and 3000 ms), and a tone opens it again.
 TEST_F(SdlModuleTest, AWaitLetsTheDeviceGoAfterASecondOfSilence) {
-  const std::string file = ::testing::TempDir() + "tovrin_rest_" + std::to_string(getpid()) + ".raw";
-  setEnvironment("SDL_AUDIODRIVER", "disk");
-  setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
+  useDiskAudio("/dev/null");
   EXPECT_EXIT(
       {
         platform::speaker::setBackend(platform::sdl::speakerBackend());
@@ -161,7 +164,6 @@ TEST_F(SdlModuleTest, AWaitLetsTheDeviceGoAfterASecondOfSilence) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  std::remove(file.c_str());
 }
 
 template <typename F>
