@@ -537,3 +537,11 @@ void closeAudio() {
 void* function(const char* name) { return load() ? dlsym(state.library, name) : nullptr; }
 
 }  // namespace platform::sdl
+
+// The sanitizer build: SDL and the desktop libraries it loads make
+// allocations they keep to the process's end (the session bus connection,
+// SDL's own tables). The leak check leaves exactly those libraries alone; a
+// leak of the project's own code never has them on its allocation stack.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\n"; }
+#endif
