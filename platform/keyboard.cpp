@@ -19,19 +19,6 @@ struct KeyboardState {
 };
 KeyboardState state;
 
-// An untimed wait. While the audio device is held after the last sound, it
-// waits only until the device may be let go and returns, so its caller
-// looks again as after any wake; then it lets the device go and blocks.
-void pumpUntimed() {
-  const int restMs = speaker::msUntilRest();
-  if (restMs > 0) {
-    state.backend->pump(restMs);
-    return;
-  }
-  if (restMs == 0) speaker::rest();
-  state.backend->pump(-1);
-}
-
 }  // namespace
 
 void setBackend(Backend* backend) { state.backend = backend; }
@@ -51,8 +38,7 @@ bool keyWaiting() {
 uint8_t readKey() {
   display::refresh();
   while (state.queue.empty()) {
-    if (state.backend == nullptr) process::inputEnded();
-    pumpUntimed();
+    blockForInput();
   }
   const uint8_t byte = state.queue.front();
   state.queue.pop_front();
@@ -68,10 +54,24 @@ void waitForInput(int timeoutMs) {
     return;
   }
   if (timeoutMs < 0) {
-    pumpUntimed();
+    blockForInput();
   } else {
     state.backend->pump(timeoutMs);
   }
+}
+
+// While the audio device is held after the last sound, the wait lasts only
+// until the device may be let go and returns, so its caller looks again as
+// after any wake; then it lets the device go and blocks.
+void blockForInput() {
+  if (state.backend == nullptr) process::inputEnded();
+  const int restMs = speaker::msUntilRest();
+  if (restMs > 0) {
+    state.backend->pump(restMs);
+    return;
+  }
+  if (restMs == 0) speaker::rest();
+  state.backend->pump(-1);
 }
 
 void idle() {

@@ -46,6 +46,11 @@ uint8_t readKey();
 // Consumes nothing; callers look again with keyWaiting() or the mouse.
 void waitForInput(int timeoutMs);
 
+// The untimed wait itself: blocks until input may have arrived, whatever is
+// queued already, and ends the program when there is no input at all. An
+// audio device left resting after the last sound is let go meanwhile.
+void blockForInput();
+
 // Called by the clock before a delay.
 void idle();
 

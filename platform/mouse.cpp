@@ -8,7 +8,6 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/process.h"
 
 namespace platform::mouse {
 namespace {
@@ -160,10 +159,7 @@ void waitForKeyOrMouse() {
 }
 
 void waitForMouse() {
-  if (state.changedSinceRead) return;
-  keyboard::Backend* keys = keyboard::backend();
-  if (keys == nullptr) process::inputEnded();
-  keys->pump(-1);
+  if (!state.changedSinceRead) keyboard::blockForInput();
 }
 
 void stop() {

@@ -20,6 +20,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "runtime/console/output_routing.h"
+#include "support/environment.h"
 #include "support/ending_report.h"
 #include "support/temp_tree.h"
 
@@ -342,7 +343,7 @@ TEST_F(FileChannelTest, ANewOpenReplacesTheHandleAndLeavesTheOldFileOpen) {
 
 TEST_F(FileChannelTest, DriveLetterAndBackslashesLandInTheMappedDirectory) {
   std::filesystem::create_directories("cdrive/Korvel/Misc");
-  ::setenv("TOVRIN_DRIVE_C", tree.at("cdrive").c_str(), 1);
+  const tovrin_test::ScopedVariable driveC("TOVRIN_DRIVE_C", tree.at("cdrive").c_str());
   rt::openChannel(rt::RtString("write C:\\korvel\\misc\\out.txt"));
   rt::writeLine(rt::RtString("mapped"));
   EXPECT_EQ(readFile("cdrive/Korvel/Misc/out.txt"), "mapped\r\n");

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/environment.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -261,7 +262,7 @@ TEST_F(FilesTest, InjectedFaults) {
 }
 
 TEST_F(FilesTest, RemoveDeletesTheMappedName) {
-  ::setenv("TOVRIN_DRIVE_C", tree.path().c_str(), 1);
+  const tovrin_test::ScopedVariable driveC("TOVRIN_DRIVE_C", tree.path().c_str());
   std::filesystem::create_directories("Korvel/misc");
   const int h = files::open("c:\\korvel\\misc\\osver", OpenFlags::write);
   ASSERT_GE(h, 0);

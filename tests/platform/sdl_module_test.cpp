@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <deque>
+#include <memory>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -27,6 +27,7 @@
 #include "platform/script.h"
 #include "platform/speaker.h"
 #include "runtime/control/graphics_mode.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -39,14 +40,6 @@ class SdlModuleTest : public ::testing::Test {
     platform::script::start();
     rt::resetGraphicsModeState();
   }
-  // The environment goes back as it was: later tests (and the programs they
-  // start) must not meet the drivers chosen here.
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value.has_value()) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
   // SDL's disk audio driver writes the samples to a file (named by the
   // process that runs the case); the case takes them with takeSamples.
   std::string useDiskAudio(const std::string& file = "") {
@@ -56,14 +49,14 @@ class SdlModuleTest : public ::testing::Test {
     setEnvironment("SDL_DISKAUDIOFILE", path);
     return path;
   }
+  // The variable goes back as it was at the end of the case: later tests
+  // (and the programs they start) must not meet the drivers chosen here.
   void setEnvironment(const char* name, const std::string& value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name, value.c_str(), 1);
+    saved_.push_front(std::make_unique<tovrin_test::ScopedVariable>(name, value.c_str()));
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::deque<std::unique_ptr<tovrin_test::ScopedVariable>> saved_;  // the latest first
 };
 
 // The samples the disk driver wrote; the file goes.
