@@ -43,6 +43,8 @@ class EndingTest : public ::testing::Test {
     rt::resetGraphicsModeState();
     tovrin_test::reportAtExit();
   }
+  // A case that leaves graphics on must not leave it on for the next suite.
+  void TearDown() override { rt::resetGraphicsModeState(); }
 };
 
 TEST_F(EndingTest, ExitCodesKeepTheirLowEightBits) {
