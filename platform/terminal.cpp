@@ -1,11 +1,15 @@
 // The controlling terminal's settings, raw mode and resize signal.
 //
 // Control sequences this file writes to the terminal:
+//   ESC [ ? 1003 h   any-event mouse reporting: presses, releases, motion
+//   ESC [ ? 1006 h   SGR mouse report format (no coordinate limit)
 //   ESC [ ? 1000 l   X10/normal mouse reporting off
 //   ESC [ ? 1002 l   button-event mouse reporting off
 //   ESC [ ? 1003 l   any-event mouse reporting off
 //   ESC [ ? 1006 l   SGR mouse report format off
 // (plus the display's leave text, see terminal_display.cpp).
+// The off sequences go out only after the on ones did, so a terminal that
+// never reported the mouse (TERM=dumb, an unknown type) gets none.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
@@ -22,6 +26,7 @@
 namespace platform::terminal {
 namespace {
 
+constexpr char mouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr char mouseOff[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";
 
 struct SavedSettings {
@@ -37,6 +42,7 @@ struct TerminalState {
   int inputFd = -1;
   int outputFd = -1;
   std::atomic<bool> raw{false};
+  std::atomic<bool> mouseOn{false};
   char leaveText[256] = {};
   std::atomic<int> leaveLength{0};
   int resizePipe[2] = {-1, -1};
@@ -76,9 +82,10 @@ void onResize(int) {
 
 bool active() { return state.raw.load(); }
 
-void sendControl(std::string_view bytes) {
+void startMouseReporting() {
   if (!active()) return;
-  writeAll(state.outputFd, bytes.data(), bytes.size());
+  writeAll(state.outputFd, mouseOn, sizeof mouseOn - 1);
+  state.mouseOn.store(true);
 }
 
 void saveSettings(int fd) {
@@ -132,19 +139,27 @@ void putSettingsBack(int when) {
     }
   }
 }
+
+// Mouse reporting off, when it is on; true when it was.
+bool switchMouseOff() {
+  if (!state.mouseOn.exchange(false)) return false;
+  writeAll(state.outputFd, mouseOff, sizeof mouseOff - 1);
+  return true;
+}
 }  // namespace
 
 void restore() {
-  if (state.raw.exchange(false)) writeAll(state.outputFd, mouseOff, sizeof mouseOff - 1);
+  switchMouseOff();
+  state.raw.store(false);
   putSettingsBack(TCSADRAIN);
 }
 
 void restoreFromSignal() {
   const int length = state.leaveLength.exchange(0);
-  const bool wasRaw = state.raw.exchange(false);
   if (length > 0) writeAll(state.outputFd >= 0 ? state.outputFd : STDOUT_FILENO, state.leaveText,
                            static_cast<std::size_t>(length));
-  if (wasRaw) writeAll(state.outputFd, mouseOff, sizeof mouseOff - 1);
+  switchMouseOff();
+  state.raw.store(false);
   putSettingsBack(TCSANOW);
 }
 

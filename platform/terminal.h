@@ -1,7 +1,7 @@
 // The controlling terminal: raw mode for the keyboard, the settings saved
-// before it so every ending can put them back exactly, the resize signal,
-// and a way for the mouse driver to send control sequences straight to the
-// terminal. Only the terminal backends (keyboard and display) open it.
+// before it so every ending can put them back exactly, mouse reporting and
+// the resize signal. Only the terminal backends (keyboard, display, mouse)
+// use it.
 #pragma once
 
 #include <string_view>
@@ -12,9 +12,10 @@ namespace platform::terminal {
 // arrive then).
 bool active();
 
-// Writes bytes to the terminal as they are (mouse reporting on and off).
+// Switches the terminal's mouse reporting on (any-event reports in the SGR
+// format); every ending switches it off again, and only then.
 // Does nothing when no terminal is active.
-void sendControl(std::string_view bytes);
+void startMouseReporting();
 
 // For the backends.
 
@@ -25,8 +26,8 @@ void saveSettings(int fd);
 
 // Puts inputFd in raw mode: no echo, no line
 // editing, no signals from keys (Ctrl-C arrives as 3), no CR/NL mapping.
-// Output keeps its processing. outputFd receives sendControl. False when
-// inputFd is not a terminal.
+// Output keeps its processing. outputFd receives the mouse reporting
+// sequences. False when inputFd is not a terminal.
 bool enterRaw(int inputFd, int outputFd);
 
 // Makes the input raw again on top of the output settings the terminal has
@@ -34,8 +35,8 @@ bool enterRaw(int inputFd, int outputFd);
 // Nothing when not raw.
 void reapplyRaw();
 
-// Switches mouse reporting off (in raw mode) and puts every saved setting
-// back exactly. Safe to call more than once.
+// Switches mouse reporting off (when it was on) and puts every saved
+// setting back exactly. Safe to call more than once.
 void restore();
 
 // The same from a signal handler: only async-signal-safe calls. Writes the

@@ -17,7 +17,7 @@
 //   ich / smir/rmir how ncurses writes the bottom-right cell without scrolling
 //   el / ed / clear ncurses' clearing while it optimises the output
 // The mouse reporting sequences are sent by the mouse driver through
-// terminal::sendControl and switched off by terminal::restore.
+// terminal::startMouseReporting and switched off by terminal::restore.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
