@@ -20,10 +20,11 @@ namespace platform::process {
 // the fatal-signal handlers use it too.
 void shutdown();
 
-// Installs the handlers of the fatal signals (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT, SIGSEGV, SIGFPE, SIGABRT): terminal restored, speaker silenced,
-// and the process dies by the same signal. A signal that was ignored at
-// start-up stays ignored. Done by platform::start().
+// Installs the signal handlers. Every signal whose default action ends the
+// process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGSEGV, SIGFPE, ... and the
+// real-time signals) restores the terminal, silences the speaker, and the
+// process dies by the same signal. A signal that was ignored at start-up
+// stays ignored. Done by platform::start().
 void installSignalHandlers();
 
 // The audio backend's way to stop the sound from a signal handler: an
