@@ -1,4 +1,4 @@
-// Process endings and the signals that end the process.
+// Process endings, the standard descriptors, and the signals.
 //
 // Every signal whose default action ends the process is caught (the list is
 // derived in endsTheProcessByDefault). Its handler puts the terminal back
@@ -11,9 +11,11 @@
 // integer division.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,7 @@ struct ProcessState {
   void (*exitObserver)(int) = nullptr;
   void (*signalSilencer)() = nullptr;
   bool signalsInstalled = false;
+  bool outputFailed = false;  // a write to the standard output failed
 };
 ProcessState state;
 
@@ -126,6 +129,18 @@ void catchUnlessIgnored(int signal, const struct sigaction& action) {
 
 }  // namespace
 
+void keepStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is fd, since those below it are open.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 void installSignalHandlers() {
   if (state.signalsInstalled) return;
   state.signalsInstalled = true;
@@ -150,6 +165,20 @@ void installSignalHandlers() {
 
 void setSignalSilencer(void (*silence)()) { state.signalSilencer = silence; }
 
+void standardOutputFailed(int error) {
+  if (error == EPIPE) {
+    // Nobody reads the output any more: the ending SIGPIPE would have
+    // brought, also when SIGPIPE was ignored or blocked.
+    shutdown();
+    dieBySignal(SIGPIPE);
+  }
+  if (state.outputFailed) return;
+  state.outputFailed = true;
+  char line[256];
+  std::snprintf(line, sizeof line, "tovrin: cannot write the standard output: %s\n", std::strerror(error));
+  writeError(line);
+}
+
 void shutdown() {
   speaker::toneOff();
   display::stop();
@@ -158,6 +187,7 @@ void shutdown() {
 
 void exit(int code) {
   shutdown();
+  if (state.outputFailed && (code & 0xFF) == 0) code = 1;
   if (state.exitObserver != nullptr) state.exitObserver(code);
   std::exit(code & 0xFF);
 }

@@ -4,8 +4,14 @@
 
 namespace platform::process {
 
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// that no file the program opens later becomes its standard input, output
+// or error. Done first by platform::start().
+void keepStandardDescriptors();
+
 // Exits with the low 8 bits of code (-1 arrives as 255). Exit handlers run,
-// streams are flushed, files closed.
+// streams are flushed, files closed. A code of 0 becomes 1 when the
+// standard output could not be written.
 [[noreturn]] void exit(int code);
 
 // The system's break (Ctrl-C at the key-waiting test): "^C" and a line end
@@ -15,6 +21,13 @@ namespace platform::process {
 // A byte stream or a script ran out of keys while the program needed one:
 // one line on stderr, terminal restored, ended as a break is.
 [[noreturn]] void inputEnded();
+
+// A write to the standard output failed with error (an errno value). A
+// reader that has gone (EPIPE) ends the process as SIGPIPE does; any other
+// error is reported once on stderr ("tovrin: cannot write the standard
+// output: REASON") and the program goes on, its exit code made 1 (see
+// exit). The display that failed writes nothing more.
+void standardOutputFailed(int error);
 
 // Silences the speaker and stops the display. Safe to call more than once;
 // the fatal-signal handlers use it too.

@@ -28,12 +28,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/terminal_display.h"
@@ -140,6 +142,7 @@ class TerminalDisplay final : public Backend {
       std::fputc('\n', stdout);
     }
     std::fflush(stdout);
+    if (std::ferror(stdout)) process::standardOutputFailed(errno);
   }
 
  private:

@@ -1,6 +1,8 @@
-// The process end to end: the signals that end it, and what its endings
-// leave on the terminal. The programs run in a real pseudo-terminal read by
-// a real terminal emulator.
+// The process end to end: the signals that end it, its output through a
+// pipe whose reader goes away, its standard descriptors closed at start, a
+// standard output that cannot be written, and what its endings leave on the
+// terminal. The programs run in a real pseudo-terminal read by a real
+// terminal emulator, or with their standard streams set up as a shell would.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -13,6 +15,7 @@
 namespace {
 
 using tovrin_test::ExitStatus;
+using tovrin_test::runPiped;
 using tovrin_test::TerminalSession;
 
 // A visit of the dialogue, typed from the first question on: a wish, no
@@ -77,6 +80,69 @@ TEST(ProcessE2E, SignalsIgnoredAtStartStayIgnored) {
   const ExitStatus status = s.waitExit();
   EXPECT_TRUE(status.exitedWith(0)) << status;
   EXPECT_TRUE(s.settingsRestored());
+}
+
+// `tovrin | head -c 20` and a visit: the reader has gone when the visit's
+// lines are written. With SIGPIPE ignored at start the write fails with
+// EPIPE instead, which ends the program the same way.
+TEST(ProcessE2E, OutputReaderGoneEndsByThePipeSignal) {
+  struct PipeCase {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+  };
+  const PipeCase cases[] = {
+      {"SIGPIPE", TOVRIN_BINARY, {}},
+      {"EPIPE", "/bin/sh", {"-c", "trap '' PIPE; exec \"$0\"", TOVRIN_BINARY}},
+  };
+  for (const PipeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tovrin_test::SessionOptions piped;
+    piped.outputReader = "head -c 20";
+    TerminalSession s(c.program, c.args, 80, 25, {}, piped);
+    ASSERT_TRUE(s.waitReaderExit().exitedWith(0));
+    EXPECT_EQ(s.row(1), "The Tovrin version 1");
+    ASSERT_TRUE(s.mouseReporting());  // the keyboard's terminal reports the mouse
+    s.send("tea\r");
+    expectEndedBy(s, SIGPIPE);
+  }
+}
+
+// A standard descriptor closed at start never becomes the copy's file:
+// "output" holds the copied lines only, and the channel's handle is none of
+// the standard ones.
+TEST(ProcessE2E, ClosedStandardDescriptorsKeepTheCopyApart) {
+  tovrin_test::TempTree tree;
+  tovrin_test::StandardStreams closedOutput;
+  closedOutput.outputClosed = true;
+  const auto withoutOutput = runPiped(CONTROL_PROBE, {"copy-output"}, "", 10000, {}, closedOutput);
+  EXPECT_TRUE(withoutOutput.status.exitedWith(0)) << withoutOutput.status << withoutOutput.err;
+  EXPECT_EQ(tovrin_test::readFile("output"), "first\r\nsecond\r\n");
+
+  tovrin_test::StandardStreams closedInput;
+  closedInput.inputClosed = true;
+  const auto withoutInput = runPiped(CONTROL_PROBE, {"copy-output"}, "", 10000, {}, closedInput);
+  EXPECT_TRUE(withoutInput.status.exitedWith(0)) << withoutInput.status << withoutInput.err;
+  EXPECT_EQ(tovrin_test::readFile("output"), "first\r\nsecond\r\n");
+  const std::string shown = "first\nsecond\nhandle ";
+  ASSERT_EQ(withoutInput.out.substr(0, shown.size()), shown);
+  EXPECT_GT(std::stoi(withoutInput.out.substr(shown.size())), 2) << withoutInput.out;
+}
+
+// The screen cannot be written: one line on stderr, the rest of the run
+// unchanged, and an exit code of 1 where the ending would give 0.
+TEST(ProcessE2E, UnwritableOutputIsReportedOnceAndFailsTheExit) {
+  const std::string reported = "tovrin: cannot write the standard output: No space left on device\n";
+  tovrin_test::StandardStreams full;
+  full.outputPath = "/dev/full";
+  const auto visit = runPiped(TOVRIN_BINARY, {}, "tea\r2\rx", 10000, {}, full);
+  EXPECT_TRUE(visit.status.exitedWith(1)) << visit.status;
+  EXPECT_EQ(visit.err, reported);
+
+  // An ending that fails already keeps its own status.
+  const auto cut = runPiped(TOVRIN_BINARY, {}, "tea\r", 10000, {}, full);
+  EXPECT_TRUE(cut.status.killedBy(SIGINT)) << cut.status;
+  EXPECT_EQ(cut.err, reported + "tovrin: the keyboard input has ended\n");
 }
 
 // A terminal whose mouse reporting was never switched on is sent nothing
