@@ -8,7 +8,9 @@
 // with its default action, so the parent sees the real cause. An arithmetic
 // trap also writes its line on stderr: "Floating point error: Overflow.",
 // "... Divide by 0.", "... Domain.", and "Integer divide by 0." for an
-// integer division.
+// integer division. SIGTSTP hands the terminal back and stops the process
+// the default way; SIGCONT takes the terminal again and has the display
+// redraw everything.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -65,6 +67,8 @@ sigset_t handledSignals() {
   for (int s = 1; s <= SIGRTMAX; ++s) {
     if (endsTheProcessByDefault(s)) sigaddset(&set, s);
   }
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
   return set;
 }
 
@@ -110,6 +114,37 @@ void onFatalSignal(int signal, siginfo_t* info, void*) {
     if (const char* message = arithmeticMessage(info)) writeError(message);
   }
   dieBy(signal);
+}
+
+// Stops the process by SIGTSTP's default action, from its handler; returns
+// once the process is continued, with the handler in place again.
+void stopByDefault() {
+  struct sigaction stop{};
+  struct sigaction ours{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  unblock(SIGTSTP);
+  raise(SIGTSTP);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void onStop(int) {
+  const int saved = errno;
+  terminal::handBackFromSignal();
+  stopByDefault();
+  terminal::takeBackFromSignal();
+  errno = saved;
+}
+
+void onContinue(int) {
+  const int saved = errno;
+  terminal::takeBackFromSignal();
+  errno = saved;
 }
 
 // Installs action for signal unless the signal is ignored, which it stays.
@@ -160,6 +195,14 @@ void installSignalHandlers() {
   for (int s = 1; s <= SIGRTMAX; ++s) {
     if (endsTheProcessByDefault(s)) catchUnlessIgnored(s, fatal);
   }
+  struct sigaction stop{};
+  stop.sa_handler = onStop;
+  stop.sa_flags = SA_RESTART;
+  stop.sa_mask = handled;  // SIGCONT's handler runs once the stop's has returned
+  catchUnlessIgnored(SIGTSTP, stop);
+  struct sigaction resume = stop;
+  resume.sa_handler = onContinue;
+  catchUnlessIgnored(SIGCONT, resume);
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 

@@ -36,8 +36,10 @@ void shutdown();
 // Installs the signal handlers. Every signal whose default action ends the
 // process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGSEGV, SIGFPE, ... and the
 // real-time signals) restores the terminal, silences the speaker, and the
-// process dies by the same signal. A signal that was ignored at start-up
-// stays ignored. Done by platform::start().
+// process dies by the same signal. SIGTSTP hands the terminal back (mouse
+// reporting off, the normal screen, the settings from before the program)
+// and stops; SIGCONT takes it again and redraws. A signal that was ignored
+// at start-up stays ignored. Done by platform::start().
 void installSignalHandlers();
 
 // The audio backend's way to stop the sound from a signal handler: an

@@ -1,7 +1,7 @@
 // The controlling terminal: raw mode for the keyboard, the settings saved
-// before it so every ending can put them back exactly, mouse reporting and
-// the resize signal. Only the terminal backends (keyboard, display, mouse)
-// use it.
+// before it so every ending can put them back exactly, mouse reporting, the
+// resize signal, and the hand-back at a stop with the take-back at a
+// continue. Only the terminal backends (keyboard, display, mouse) use it.
 #pragma once
 
 #include <string_view>
@@ -13,7 +13,7 @@ namespace platform::terminal {
 bool active();
 
 // Switches the terminal's mouse reporting on (any-event reports in the SGR
-// format); every ending switches it off again, and only then.
+// format); every ending and every stop switch it off again, and only then.
 // Does nothing when no terminal is active.
 void startMouseReporting();
 
@@ -39,12 +39,22 @@ void reapplyRaw();
 // setting back exactly. Safe to call more than once.
 void restore();
 
-// The same from a signal handler: only async-signal-safe calls. Writes the
-// leave text first (the display's way out of its alternate screen).
+// The display's way out of its screen on stdout (leave: the alternate
+// screen left, the cursor shown, attributes reset) and back into it
+// (enter), written by the three calls below. Kept in fixed buffers of at
+// most 255 bytes each; empty texts while the display is not started.
+void setScreenTexts(std::string_view leave, std::string_view enter);
+
+// From signal handlers, with async-signal-safe calls only.
+// The end: the leave text, mouse reporting off, the saved settings back.
 void restoreFromSignal();
-// The text restoreFromSignal writes before the settings go back. Kept in a
-// fixed buffer; at most 255 bytes are kept.
-void setLeaveText(std::string_view bytes);
+// A stop: the terminal handed back as restoreFromSignal does, with the
+// program's own settings of each terminal kept for the take-back.
+void handBackFromSignal();
+// A continue: after a hand-back, the program's settings, the enter text and
+// mouse reporting (when it was on) again. Every continue then asks the
+// display for a full redraw, as a resize does.
+void takeBackFromSignal();
 
 int inputFd();   // -1 when not active
 int outputFd();  // -1 when not active

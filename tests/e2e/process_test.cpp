@@ -1,8 +1,9 @@
 // The process end to end: the signals that end it, its output through a
-// pipe whose reader goes away, its standard descriptors closed at start, a
-// standard output that cannot be written, and what its endings leave on the
-// terminal. The programs run in a real pseudo-terminal read by a real
-// terminal emulator, or with their standard streams set up as a shell would.
+// pipe whose reader goes away, a stop and a continue, its standard
+// descriptors closed at start, a standard output that cannot be written, and
+// the mouse sequences its endings send. The programs run in a real
+// pseudo-terminal read by a real terminal emulator, or with their standard
+// streams set up as a shell would.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -106,6 +107,41 @@ TEST(ProcessE2E, OutputReaderGoneEndsByThePipeSignal) {
     s.send("tea\r");
     expectEndedBy(s, SIGPIPE);
   }
+}
+
+TEST(ProcessE2E, StopHandsTheTerminalBackAndContinueTakesItAgain) {
+  tovrin_test::SessionOptions job;
+  job.asJob = true;  // as a shell with job control runs it
+  TerminalSession s(TOVRIN_BINARY, {}, 80, 25, {}, job);
+  ASSERT_TRUE(s.waitForRow(2, "What would you like, sir?")) << s.screenText();
+  s.send("te");
+  ASSERT_TRUE(s.waitForRow(3, " te")) << s.screenText();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("stop " + std::to_string(round));
+    ASSERT_TRUE(s.mouseReporting());
+    s.sendSignal(SIGTSTP);
+    ASSERT_TRUE(s.waitStopped());
+    EXPECT_FALSE(s.alternateScreen());
+    EXPECT_TRUE(s.settingsRestored()) << tovrin_test::describeSettings(s.settingsNow());
+    EXPECT_FALSE(s.mouseReporting());
+    EXPECT_TRUE(s.cursorVisible());
+
+    s.sendSignal(SIGCONT);
+    // The alternate screen comes back empty; what it shows is the redraw.
+    ASSERT_TRUE(s.waitFor([&] { return s.alternateScreen() && s.row(3) == " te"; })) << s.screenText();
+    EXPECT_EQ(s.row(1), "The Tovrin version 1.0");
+    EXPECT_EQ(s.row(2), "What would you like, sir?");
+    EXPECT_EQ(s.cursorColumn(), 4);
+    EXPECT_EQ(s.cursorRow(), 3);
+    EXPECT_TRUE(s.mouseReporting());
+  }
+  s.send("a");  // raw again: a key arrives without a line end
+  ASSERT_TRUE(s.waitForRow(3, " tea")) << s.screenText();
+  s.send("\b\b\b");
+  finishVisit(s);
+  const ExitStatus status = s.waitExit();
+  EXPECT_TRUE(status.exitedWith(0)) << status;
+  EXPECT_TRUE(s.settingsRestored());
 }
 
 // A standard descriptor closed at start never becomes the copy's file:
