@@ -37,6 +37,15 @@ struct ProcessState {
   bool outputFailed = false;  // a write to the standard output failed
 };
 ProcessState state;
+volatile sig_atomic_t runningChildGroup = 0;  // read by the signal handlers
+
+// Kills the running command's whole group; async-signal-safe.
+void endRunningChild() {
+  const int group = runningChildGroup;
+  if (group <= 0) return;
+  runningChildGroup = 0;
+  ::kill(-group, SIGKILL);
+}
 
 // Whether the default action of signal ends the process (terminates it,
 // with or without a core dump). That is every signal but those it ignores
@@ -108,6 +117,7 @@ void dieBy(int signal) {
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void*) {
+  endRunningChild();
   terminal::restoreFromSignal();
   if (state.signalSilencer != nullptr) state.signalSilencer();
   if (signal == SIGFPE && info != nullptr) {
@@ -208,6 +218,8 @@ void installSignalHandlers() {
 
 void setSignalSilencer(void (*silence)()) { state.signalSilencer = silence; }
 
+void setRunningChildGroup(int processGroup) { runningChildGroup = processGroup; }
+
 void standardOutputFailed(int error) {
   if (error == EPIPE) {
     // Nobody reads the output any more: the ending SIGPIPE would have
@@ -223,6 +235,7 @@ void standardOutputFailed(int error) {
 }
 
 void shutdown() {
+  endRunningChild();
   speaker::toneOff();
   display::stop();
   terminal::restore();
