@@ -50,10 +50,10 @@ struct NamedSignal {
 // screen probe's endings cover (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 // SIGFPE, SIGABRT).
 std::vector<NamedSignal> endingSignals() {
-  return {{"SIGPIPE", SIGPIPE},     {"SIGXFSZ", SIGXFSZ},     {"SIGXCPU", SIGXCPU},   {"SIGBUS", SIGBUS},
-          {"SIGILL", SIGILL},       {"SIGTRAP", SIGTRAP},     {"SIGSYS", SIGSYS},     {"SIGUSR1", SIGUSR1},
+  return {{"SIGPIPE", SIGPIPE},     {"SIGXFSZ", SIGXFSZ},     {"SIGXCPU", SIGXCPU},     {"SIGBUS", SIGBUS},
+          {"SIGILL", SIGILL},       {"SIGTRAP", SIGTRAP},     {"SIGSYS", SIGSYS},       {"SIGUSR1", SIGUSR1},
           {"SIGUSR2", SIGUSR2},     {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
-          {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},         {"SIGPWR", SIGPWR},     {"SIGRTMIN", SIGRTMIN},
+          {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},         {"SIGPWR", SIGPWR},       {"SIGRTMIN", SIGRTMIN},
           {"SIGRTMAX", SIGRTMAX}};
 }
 
