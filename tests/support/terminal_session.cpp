@@ -305,12 +305,25 @@ TerminalSession::TerminalSession(const std::string& program, const std::vector<s
   if (!options.outputReader.empty() && pipe2(pipeFds, O_CLOEXEC) != 0) return;
   int report[2] = {-1, -1};
   if (options.asJob && pipe2(report, O_CLOEXEC) != 0) return;
+  int go[2] = {-1, -1};  // the child waits until the settings before it are taken
+  if (pipe2(go, O_CLOEXEC) != 0) return;
   s.pid = forkpty(&s.master, nullptr, nullptr, &size);
   if (s.pid == 0) {
+    close(go[1]);
+    char byte = 0;
+    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+    }
     if (pipeFds[1] >= 0) dup2(pipeFds[1], STDOUT_FILENO);
     if (options.asJob) leadJob(program, args, env, report[1]);
     execChild(program, args, env);
   }
+  close(go[0]);
+  if (s.pid >= 0) {
+    s.slave = open(ptsname(s.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    fcntl(s.master, F_SETFD, FD_CLOEXEC);
+    tcgetattr(s.slave, &s.before);  // as forkpty made them: the program has not run yet
+  }
+  close(go[1]);
   if (s.pid < 0) return;
   if (options.asJob) {
     close(report[1]);
@@ -318,9 +331,6 @@ TerminalSession::TerminalSession(const std::string& program, const std::vector<s
     s.jobReport = report[0];
     if (::read(s.jobReport, &s.pid, sizeof s.pid) != sizeof s.pid) s.pid = -1;
   }
-  s.slave = open(ptsname(s.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  fcntl(s.master, F_SETFD, FD_CLOEXEC);
-  tcgetattr(s.slave, &s.before);  // as forkpty made them: the program has not run yet
   if (pipeFds[0] < 0) return;
   s.reader = fork();
   if (s.reader == 0) {
