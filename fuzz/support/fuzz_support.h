@@ -19,6 +19,17 @@ inline void check(bool ok) {
   if (!ok) std::abort();
 }
 
+// Equal when they differ at most in the case of ASCII letters, as the DOS
+// name lookup compares.
+inline bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 // The fuzzer's bytes as numbers and texts, front to back. Past the end
 // every read gives zeros and empty texts.
 class Input {
