@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::writeFile(path, file);
 
   screen::reset();
-  graphics::reset();
+  graphics::closeGraph();  // a fresh frame at the next open; cheaper than a reset
   graphics::setFontPath(path);
   graphics::registerDriver();
   int16_t driver = 0, mode = 0;
