@@ -8,7 +8,7 @@ PACKAGES := $(shell cat .ci/packages)
 FUZZ_SECONDS ?= 10
 FUZZ_JOBS ?= 4
 
-.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan fuzz fuzz-long bench clean
+.PHONY: all deps build build-clang build-asan build-fuzz run test test-normal test-clang test-asan fuzz fuzz-long bench clean
 
 all: build
 
@@ -27,6 +27,12 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
+# The same build with the other compiler: the tree must build and pass its
+# tests with clang as well as with g++.
+build-clang: deps
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+
 build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
@@ -40,6 +46,9 @@ run: build
 
 test-normal: build
 	@ctest --preset default -j $(JOBS)
+
+test-clang: build-clang
+	@ctest --preset clang -j $(JOBS)
 
 test-asan: build-asan
 	@ASAN_OPTIONS=detect_leaks=1 \
@@ -56,10 +65,10 @@ fuzz: build-fuzz
 fuzz-long: build-fuzz
 	@fuzz/run_targets.sh $(if $(filter file,$(origin FUZZ_SECONDS)),600,$(FUZZ_SECONDS)) $(FUZZ_JOBS)
 
-test: test-normal test-asan fuzz
+test: test-normal test-clang test-asan fuzz
 
 bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-clang build-asan build-fuzz
