@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/keyboard_backends.h"
+#include "platform/system/clock.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/terminal_keyboard.h"
 #include "runtime/control/keyboard_waits.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "runtime/files/file_channel.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/runtime.h"
 
 namespace {

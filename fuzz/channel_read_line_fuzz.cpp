@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
 

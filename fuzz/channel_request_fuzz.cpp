@@ -12,8 +12,8 @@
 #include <string>
 #include <strings.h>
 
-#include "platform/dos_names.h"
-#include "platform/files.h"
+#include "platform/files/dos_names.h"
+#include "platform/files/files.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
 

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/system/clock.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "runtime/console/line_editor.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/runtime.h"
 
 namespace {

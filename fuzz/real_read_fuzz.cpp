@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

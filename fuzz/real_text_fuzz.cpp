@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fpu.h"
-#include "platform/numeric.h"
+#include "platform/numeric/fpu.h"
+#include "platform/numeric/digit_strings.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -11,19 +11,19 @@
 
 #include <unistd.h>
 
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/fpu.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/keyboard_backends.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/sdl_module.h"
-#include "platform/speaker.h"
-#include "platform/terminal.h"
-#include "platform/terminal_display.h"
-#include "platform/transcript.h"
+#include "platform/system/clock.h"
+#include "platform/screen/display.h"
+#include "platform/numeric/fpu.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/terminal_keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/system/process.h"
+#include "platform/sdl/sdl_module.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/terminal.h"
+#include "platform/screen/terminal_display.h"
+#include "platform/screen/transcript.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // The DOS name mapping on Linux paths. Relies on the environment for the
 // drive directories and on the directory listings for the case-blind match.
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace platform::files {
 namespace {

@@ -1,7 +1,7 @@
 // The file services on POSIX descriptors: open(2), read(2), write(2) and
 // writev(2), close(2), unlink(2), with one read-ahead buffer for the handle
 // being read, the remembered closes and the test faults.
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 
 namespace platform::files {
 namespace {

@@ -1,6 +1,6 @@
 // The file services: find-first, open with the three flag sets, read, write,
 // close and delete, all on real file descriptors, and every name passing
-// through the DOS name mapping of platform/dos_names.h first.
+// through the DOS name mapping of platform/files/dos_names.h first.
 //
 // Reads may be served from a read-ahead buffer, but only on regular files
 // that are not the standard handles, and every result is the one a read of

@@ -1,12 +1,12 @@
 // Text file streams on the C library's buffered streams (fopen), with the
 // CR LF of text mode removed here as the line is read.
-#include "platform/text_files.h"
+#include "platform/files/text_files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 
 namespace platform::files {
 

@@ -1,12 +1,12 @@
 // Text file streams: a whole file read line by line or written line by line
 // in text mode, every name passing through the DOS name mapping of
-// platform/dos_names.h first.
+// platform/files/dos_names.h first.
 //
 // Text mode on this platform: a line written ends with LF, the line end of
 // Linux text files; in reading, CR LF counts as one LF, so files written
 // with DOS line ends read the same. A CR not followed by LF is an ordinary
 // character. These streams are separate from the file channel's handles
-// (platform/files.h) and never share a descriptor with them.
+// (platform/files/files.h) and never share a descriptor with them.
 #pragma once
 
 #include <cstdint>

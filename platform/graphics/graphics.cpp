@@ -2,7 +2,7 @@
 // holding a palette index, the library's drawing state, the console font
 // and the screen-model observer that paints text cells while it is open.
 // Relies on zlib (the font is gzip-compressed) and libpng (snapshots).
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/screen.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/screen.h"
 
 namespace platform::graphics {
 namespace {

@@ -4,12 +4,12 @@
 // bytes (0x20-0x2F) and one final byte (0x40-0x7E); an SS3 sequence is ESC O,
 // an optional modifier digit and a final byte. Both carry an xterm modifier
 // number m (1 + shift 1 + alt 2 + ctrl 4 + meta 8) as the second parameter.
-#include "platform/key_decoder.h"
+#include "platform/input/key_decoder.h"
 
 #include <array>
 #include <cstdlib>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace platform::keyboard {
 namespace {

@@ -23,7 +23,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 
 namespace platform::keyboard {
 

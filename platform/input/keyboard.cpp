@@ -1,11 +1,11 @@
 // Keyboard dispatch: the key queue, the break test, blocking reads.
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 
 #include <deque>
 
-#include "platform/display.h"
-#include "platform/process.h"
-#include "platform/speaker.h"
+#include "platform/screen/display.h"
+#include "platform/system/process.h"
+#include "platform/sound/speaker.h"
 
 namespace platform::keyboard {
 namespace {

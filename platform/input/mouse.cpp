@@ -1,13 +1,13 @@
 // The mouse driver's own state and its seven functions. Backends only
 // report where the device is; everything a program can ask is answered
 // here, the same for every backend.
-#include "platform/mouse.h"
+#include "platform/input/mouse.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
 
 namespace platform::mouse {
 namespace {

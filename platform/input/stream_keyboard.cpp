@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/key_decoder.h"
-#include "platform/keyboard_backends.h"
-#include "platform/process.h"
+#include "platform/system/clock.h"
+#include "platform/input/key_decoder.h"
+#include "platform/input/terminal_keyboard.h"
+#include "platform/system/process.h"
 
 namespace platform::keyboard {
 namespace {

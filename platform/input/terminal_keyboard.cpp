@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/key_decoder.h"
-#include "platform/keyboard_backends.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/system/clock.h"
+#include "platform/screen/display.h"
+#include "platform/input/key_decoder.h"
+#include "platform/input/terminal_keyboard.h"
+#include "platform/system/process.h"
+#include "platform/system/terminal.h"
 
 namespace platform::keyboard {
 namespace {

@@ -3,7 +3,7 @@
 // file on stdin, typed on demand). platform::start() picks one of them.
 #pragma once
 
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 
 namespace platform::keyboard {
 

@@ -8,14 +8,14 @@
 // wanted in all but the cases that lie next to a tie. Those are settled
 // exactly with big-integer arithmetic on the double's own bits, so every
 // result is the correctly rounded decimal expansion, ties to even.
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 
 namespace platform::numeric {
 namespace {

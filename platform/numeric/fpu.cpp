@@ -1,7 +1,7 @@
 // Floating-point trap control (glibc's feenableexcept on x86-64). The hold
 // works on the control words directly: x87 control word bits 0-5 and MXCSR
 // bits 7-12 are the exception masks, MXCSR bits 0-5 its sticky flags.
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 
 #include <fenv.h>
 

@@ -1,7 +1,7 @@
 // Decimal text of integers and integers from decimal text, written out by
 // hand so that the wrapping rules hold exactly: the C library's strtol
 // saturates where this system's numbers wrap modulo 2^32.
-#include "platform/integer_text.h"
+#include "platform/numeric/integer_text.h"
 
 namespace platform::numeric {
 

@@ -8,7 +8,7 @@
 // what happened by the arguments and the result: the error line, errno and
 // the substitute value, or the silent underflow. NaN arguments are quietened
 // by setting their quiet bit, which raises nothing.
-#include "platform/math.h"
+#include "platform/numeric/math.h"
 
 #include <bit>
 #include <cerrno>
@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 
 namespace platform::math {
 namespace {

@@ -1,9 +1,9 @@
 // Display dispatch. Refresh is skipped while the model is unchanged, so the
 // key-waiting test may call it on every look.
-#include "platform/display.h"
+#include "platform/screen/display.h"
 
-#include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
 
 namespace platform::display {
 namespace {

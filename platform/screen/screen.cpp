@@ -1,12 +1,12 @@
 // The screen model. Cells hold CP437 bytes; 32 is a blank.
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/speaker.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/display.h"
+#include "platform/sound/speaker.h"
 
 namespace platform::screen {
 namespace {

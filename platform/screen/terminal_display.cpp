@@ -33,10 +33,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/screen.h"
-#include "platform/terminal.h"
-#include "platform/terminal_display.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/screen.h"
+#include "platform/system/terminal.h"
+#include "platform/screen/terminal_display.h"
 
 namespace platform::display {
 namespace {

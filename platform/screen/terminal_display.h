@@ -2,7 +2,7 @@
 // with ncursesw.
 #pragma once
 
-#include "platform/display.h"
+#include "platform/screen/display.h"
 
 namespace platform::display {
 

@@ -1,5 +1,5 @@
 // The transcript display: screen rows as lines on a stream.
-#include "platform/transcript.h"
+#include "platform/screen/transcript.h"
 
 #include <string>
 

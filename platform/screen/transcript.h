@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "platform/display.h"
-#include "platform/screen.h"
+#include "platform/screen/display.h"
+#include "platform/screen/screen.h"
 
 namespace platform::display {
 

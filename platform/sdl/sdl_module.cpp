@@ -19,7 +19,7 @@
 // input block in poll() on the terminal, the resize signal and the X
 // server's connection; without a connection to watch (an offscreen or
 // dummy video driver, Wayland) they look at the window every 10 ms.
-#include "platform/sdl_module.h"
+#include "platform/sdl/sdl_module.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -34,14 +34,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/fpu.h"
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/system/clock.h"
+#include "platform/screen/cp437.h"
+#include "platform/numeric/fpu.h"
+#include "platform/input/key_decoder.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/system/process.h"
+#include "platform/system/terminal.h"
 
 namespace platform::sdl {
 namespace {

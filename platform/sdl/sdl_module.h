@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
-#include "platform/speaker.h"
+#include "platform/graphics/graphics.h"
+#include "platform/sound/speaker.h"
 
 namespace platform::sdl {
 

@@ -1,7 +1,7 @@
 // Speaker dispatch and the tone trace.
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace platform::speaker {
 namespace {

@@ -1,12 +1,12 @@
 // Real and virtual clocks.
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 #include <time.h>
 
 #include <cerrno>
 
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "platform/screen/display.h"
+#include "platform/input/keyboard.h"
 
 namespace platform::clock {
 namespace {

@@ -2,7 +2,7 @@
 // the line and opened here with open(2), the command started with
 // posix_spawn(3) from an argument vector (never a command text built for a
 // shell), uname(2) for "ver", waitpid(2) for the status.
-#include "platform/command.h"
+#include "platform/system/command.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 
 namespace platform::command {
 namespace {

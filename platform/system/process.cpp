@@ -8,7 +8,7 @@
 // action, so the parent sees the real cause. An arithmetic trap also writes
 // its line on stderr: "Floating point error: Overflow.", "... Divide by 0.",
 // "... Domain.", and "Integer divide by 0." for an integer division.
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/display.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "platform/terminal.h"
+#include "platform/screen/display.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/terminal.h"
 
 namespace platform::process {
 namespace {

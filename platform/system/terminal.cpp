@@ -6,7 +6,7 @@
 //   ESC [ ? 1003 l   any-event mouse reporting off
 //   ESC [ ? 1006 l   SGR mouse report format off
 // (plus the display's leave text, see terminal_display.cpp).
-#include "platform/terminal.h"
+#include "platform/system/terminal.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,19 +1,19 @@
 // The script keyboard and mouse backends over the virtual clock. Keys and
 // mouse events share one time-ordered list, so either wakes a blocking wait.
-#include "platform/script.h"
+#include "platform/testing/script.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/screen/display.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/system/process.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
 
 namespace platform::script {
 namespace {

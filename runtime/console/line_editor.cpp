@@ -4,7 +4,7 @@
 // row after each echo tells whether the line still stands on its row.
 #include "runtime/console/line_editor.h"
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/keyboard_waits.h"

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fpu.h"
-#include "platform/numeric.h"
+#include "platform/numeric/fpu.h"
+#include "platform/numeric/digit_strings.h"
 
 namespace rt {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/case_and_integers.h"
 #include "runtime/strings/real_text.h"

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "platform/fpu.h"
-#include "platform/screen.h"
+#include "platform/numeric/fpu.h"
+#include "platform/screen/screen.h"
 #include "runtime/console/input_error_report.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/number_scanning.h"

@@ -3,11 +3,11 @@
 // buttons or the keyboard the program blocks until input may have arrived.
 #include "runtime/control/ending.h"
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/system/process.h"
+#include "platform/screen/screen.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"

@@ -3,8 +3,8 @@
 // the program's requests.
 #include "runtime/control/graphics_mode.h"
 
-#include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
 
 namespace rt {
 namespace {

@@ -3,10 +3,10 @@
 // cursor where it is: the screen's set-cursor service sees to that.
 #include "runtime/control/helpers.h"
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/keyboard_waits.h"
 

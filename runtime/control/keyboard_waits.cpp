@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/system/clock.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"

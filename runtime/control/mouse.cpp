@@ -2,8 +2,8 @@
 // Each request is one set of four words (AX holds the function number).
 #include "runtime/control/mouse.h"
 
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/input/mouse.h"
+#include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
 
 namespace rt {

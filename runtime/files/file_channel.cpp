@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/screen.h"
+#include "platform/files/files.h"
+#include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
 #include "runtime/strings/substrings.h"
 

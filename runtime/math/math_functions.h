@@ -4,7 +4,7 @@
 // each numeric type.
 //
 // The mathematical functions hand their arguments unchanged to the
-// platform's mathematical library (platform/math.h), which writes its own
+// platform's mathematical library (platform/numeric/math.h), which writes its own
 // error lines on stderr and returns its substitute values; nothing is added
 // here. Every operation is defined over its whole argument range: zero
 // divisors, the most negative integers, NaN and infinities give the results
@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/math.h"
+#include "platform/numeric/math.h"
 #include "runtime/strings/rt_string.h"
 
 namespace rt {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/integer_text.h"
+#include "platform/numeric/integer_text.h"
 
 namespace rt {
 namespace {

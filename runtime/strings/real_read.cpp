@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/fpu.h"
-#include "platform/numeric.h"
+#include "platform/numeric/fpu.h"
+#include "platform/numeric/digit_strings.h"
 
 namespace rt {
 namespace {

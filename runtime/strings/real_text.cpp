@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
 
 namespace rt {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/screen.h"
-#include "platform/script.h"
-#include "platform/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
+#include "platform/sound/speaker.h"
 #include "runtime/console/number_scanning.h"
 
 namespace {

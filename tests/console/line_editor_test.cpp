@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/process.h"
-#include "platform/screen.h"
-#include "platform/script.h"
-#include "platform/speaker.h"
+#include "platform/system/process.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
+#include "platform/sound/speaker.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 
 namespace {
 

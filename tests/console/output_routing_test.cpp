@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/files.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/files/files.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "runtime/files/file_channel.h"
 #include "support/string_buffers.h"
 #include "support/temp_tree.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/fpu.h"
-#include "platform/screen.h"
-#include "platform/script.h"
-#include "platform/speaker.h"
+#include "platform/numeric/fpu.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
+#include "platform/sound/speaker.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/output_routing.h"
 

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/system/clock.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/system/process.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 
 namespace {
 

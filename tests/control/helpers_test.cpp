@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/script.h"
-#include "platform/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
+#include "platform/sound/speaker.h"
 #include "runtime/control/graphics_mode.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/script.h"
+#include "platform/system/clock.h"
+#include "platform/input/keyboard.h"
+#include "platform/testing/script.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/mouse.h"
 #include "support/ending_report.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/mouse.h"
-#include "platform/script.h"
+#include "platform/input/mouse.h"
+#include "platform/testing/script.h"
 #include "support/ending_report.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/files/files.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "runtime/console/output_routing.h"
 #include "support/environment.h"
 #include "support/ending_report.h"

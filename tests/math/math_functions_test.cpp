@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/strings/rt_string.h"
 
 namespace {

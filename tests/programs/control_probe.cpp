@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 

@@ -16,11 +16,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "platform/screen/display.h"
+#include "platform/input/keyboard.h"
 #include "platform/platform.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/system/process.h"
+#include "platform/screen/screen.h"
 
 namespace screen = platform::screen;
 namespace keyboard = platform::keyboard;

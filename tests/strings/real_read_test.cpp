@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 
 namespace {
 

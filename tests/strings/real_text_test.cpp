@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "support/decimal_reference.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
-#include "platform/process.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
 
 namespace tovrin_test {
 namespace {

@@ -1,6 +1,6 @@
 // The DOS name mapping: separators, drive letters, characters and the
 // case-blind fallback, on real directories.
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The file services on real files in a temporary directory: the three flag
 // sets, reads that match byte-by-byte reads, writes, the remembered closes,
 // failures that really happen and injected ones.
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

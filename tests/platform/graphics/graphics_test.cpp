@@ -1,7 +1,7 @@
 // The graphics library over the frame buffer: drawing calls, text cells in
 // the console font (PSF1 and PSF2 fixtures written here, plus the system's
 // font), the missing-font report, scrolling and the PNG snapshot.
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "support/png_image.h"
 
 namespace {

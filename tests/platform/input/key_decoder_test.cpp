@@ -1,5 +1,5 @@
 // The key decoder, byte by byte and on both sides of the Esc delay.
-#include "platform/key_decoder.h"
+#include "platform/input/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The keyboard dispatch: the break at the key-waiting test, and mouse
 // reports handed to their handler.
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The mouse driver's functions over the script's mouse: the reset's answer,
 // units and clamping in both modes, the motion counters and sensitivity,
 // and the cursor's show/hide level.
-#include "platform/mouse.h"
+#include "platform/input/mouse.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/system/clock.h"
+#include "platform/graphics/graphics.h"
+#include "platform/testing/script.h"
 
 namespace {
 

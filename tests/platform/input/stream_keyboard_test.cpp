@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/keyboard_backends.h"
-#include "platform/script.h"
+#include "platform/system/clock.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/terminal_keyboard.h"
+#include "platform/testing/script.h"
 
 namespace {
 

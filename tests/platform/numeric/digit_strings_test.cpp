@@ -1,6 +1,6 @@
 // The numeric library's digit-string conversions and power of ten, on the
 // stated examples and against the exact MPFR reference.
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>

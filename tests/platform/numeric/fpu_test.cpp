@@ -1,6 +1,6 @@
 // Holding the floating-point traps: nothing traps inside a hold, for double
 // (SSE) and long double (x87) arithmetic alike, and the traps are back after.
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 
 #include <gtest/gtest.h>
 

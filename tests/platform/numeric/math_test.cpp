@@ -2,7 +2,7 @@
 // the silent underflow, the partial-loss rule, NaN arguments, the traps held
 // while it works, and agreement with the C library wherever that reports no
 // error (checked over many random arguments as an independent reference).
-#include "platform/math.h"
+#include "platform/numeric/math.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <vector>
 #include <algorithm>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 
 namespace {
 

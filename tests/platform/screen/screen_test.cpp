@@ -1,9 +1,9 @@
 // The console rules on the screen model.
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/script.h"
+#include "platform/testing/script.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The transcript display: what a file on stdout receives.
-#include "platform/transcript.h"
+#include "platform/screen/transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // without the library. Each case runs in a fresh process of its own (a
 // death test that re-runs this program), so SDL starts with the
 // environment the case gives it.
-#include "platform/sdl_module.h"
+#include "platform/sdl/sdl_module.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/script.h"
-#include "platform/speaker.h"
+#include "platform/screen/display.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/system/process.h"
+#include "platform/testing/script.h"
+#include "platform/sound/speaker.h"
 #include "runtime/control/graphics_mode.h"
 #include "support/environment.h"
 

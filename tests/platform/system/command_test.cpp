@@ -1,7 +1,7 @@
 // The command interpreter service on real processes: redirection on the
 // mapped name (never read by a shell), the status and the failures, the
 // platform's "ver", COMSPEC's argument vector, and a terminal left alone.
-#include "platform/command.h"
+#include "platform/system/command.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
