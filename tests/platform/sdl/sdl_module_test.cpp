@@ -4,7 +4,9 @@
 // without the library. Each case runs in a fresh process of its own (a
 // death test that re-runs this program), so SDL starts with the
 // environment the case gives it.
-#include "platform/sdl/sdl_module.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/library.h"
+#include "platform/sdl/window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
