@@ -42,9 +42,6 @@ struct Backend {
 };
 
 void setBackend(Backend* backend);  // null: no driver
-
-// The terminal's pointer, from the mouse reports of the terminal keyboard.
-Backend* terminalBackend();
 Backend* backend();
 
 // One driver request: regs.ax holds the function; the answer comes back in

@@ -9,7 +9,7 @@
 
 #include "platform/system/clock.h"
 #include "platform/input/key_decoder.h"
-#include "platform/input/terminal_keyboard.h"
+#include "platform/input/stream_keyboard.h"
 #include "platform/system/process.h"
 
 namespace platform::keyboard {

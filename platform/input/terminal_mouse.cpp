@@ -9,9 +9,10 @@
 //   ESC [ ? 1003 h    any-event reporting: presses, releases and every motion
 //   ESC [ ? 1006 h    SGR report format (no coordinate limit)
 // Reporting is switched off by terminal::restore at every ending.
-#include "platform/screen/display.h"
+#include "platform/input/terminal_mouse.h"
+
 #include "platform/input/keyboard.h"
-#include "platform/input/mouse.h"
+#include "platform/screen/display.h"
 #include "platform/system/terminal.h"
 
 // terminfo last: its capability macros (lines, columns, buttons) would clash.

@@ -8,7 +8,7 @@
 
 #include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
-#include "platform/input/terminal_keyboard.h"
+#include "platform/input/stream_keyboard.h"
 #include "platform/testing/script.h"
 
 namespace {
