@@ -1,19 +1,15 @@
 // The graphics library over an off-screen frame buffer: one byte per pixel
-// holding a palette index, the library's drawing state, the console font
-// and the screen-model observer that paints text cells while it is open.
-// Relies on zlib (the font is gzip-compressed) and libpng (snapshots).
+// holding a palette index, the library's drawing state, and the screen-model
+// observer that paints text cells with the console font while it is open.
 #include "platform/graphics/graphics.h"
-
-#include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/screen/cp437.h"
+#include "platform/graphics/console_font.h"
+#include "platform/graphics/png_writer.h"
 #include "platform/screen/screen.h"
 
 namespace platform::graphics {
@@ -22,7 +18,6 @@ namespace {
 constexpr const char* systemFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
 constexpr int16_t vgaDriver = 9;
 constexpr int16_t vgaHighMode = 2;  // 640x480, 16 colours
-constexpr std::size_t fontFileLimit = 1 << 20;
 
 constexpr uint32_t defaultPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -63,7 +58,7 @@ struct GraphicsState {
   std::string fontPath = systemFontPath;
   bool fontTried = false;
   bool fontOk = false;
-  uint8_t glyphs[256][cellHeight] = {};  // by CP437 byte
+  GlyphTable glyphs = {};  // by CP437 byte
   TextPainter painter;
   uint64_t generation = 0;  // moved by every change of the frame buffer
   Window* window = nullptr;
@@ -107,158 +102,17 @@ void line(int x0, int y0, int x1, int y1, uint8_t colour) {
   }
 }
 
-// ---- the console font ------------------------------------------------------
-
-bool readGzip(const std::string& path, std::vector<uint8_t>& out) {  // out: the whole file
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  uint8_t chunk[4096];
-  int got = 0;
-  while ((got = gzread(file, chunk, sizeof chunk)) > 0) {
-    out.insert(out.end(), chunk, chunk + got);
-    if (out.size() > fontFileLimit) break;
-  }
-  const bool ok = got == 0 && out.size() <= fontFileLimit;
-  gzclose(file);
-  return ok;
-}
-
-uint32_t readLe32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// One UTF-8 character of a PSF2 table; 0xFFFFFFFF when malformed.
-uint32_t decodeUtf8(const uint8_t*& p, const uint8_t* end) {
-  const uint8_t lead = *p++;
-  int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0) return 0xFFFFFFFF;
-  uint32_t c = more == 0 ? lead : lead & (0x3F >> more);
-  for (; more > 0; --more) {
-    if (p == end || (*p & 0xC0) != 0x80) return 0xFFFFFFFF;
-    c = (c << 6) | (*p++ & 0x3F);
-  }
-  return c;
-}
-
-struct Font {
-  std::size_t glyphCount = 0;
-  std::size_t charSize = 0;
-  const uint8_t* glyphData = nullptr;
-  std::unordered_map<uint32_t, std::size_t> byUnicode;  // first glyph of each character
-};
-
-bool parsePsf1(const std::vector<uint8_t>& file, Font& font) {  // out: font
-  if (file.size() < 4 || file[0] != 0x36 || file[1] != 0x04) return false;
-  const uint8_t mode = file[2];
-  font.charSize = file[3];
-  font.glyphCount = (mode & 1) ? 512 : 256;
-  if (font.charSize != cellHeight) return false;
-  const std::size_t tableAt = 4 + font.glyphCount * font.charSize;
-  if (file.size() < tableAt) return false;
-  font.glyphData = file.data() + 4;
-  if ((mode & 2) == 0) return true;
-  std::size_t glyph = 0;
-  bool inSequence = false;
-  for (std::size_t i = tableAt; i + 1 < file.size() && glyph < font.glyphCount; i += 2) {
-    const uint16_t u = static_cast<uint16_t>(file[i] | (file[i + 1] << 8));
-    if (u == 0xFFFF) {
-      ++glyph;
-      inSequence = false;
-    } else if (u == 0xFFFE) {
-      inSequence = true;
-    } else if (!inSequence) {
-      font.byUnicode.emplace(u, glyph);
-    }
-  }
-  return true;
-}
-
-bool parsePsf2(const std::vector<uint8_t>& file, Font& font) {  // out: font
-  if (file.size() < 32 || readLe32(file.data()) != 0x864AB572) return false;
-  const uint32_t headerSize = readLe32(&file[8]);
-  const uint32_t flags = readLe32(&file[12]);
-  const uint32_t length = readLe32(&file[16]);
-  const uint32_t charSize = readLe32(&file[20]);
-  const uint32_t glyphHeight = readLe32(&file[24]);
-  const uint32_t glyphWidth = readLe32(&file[28]);
-  if (glyphWidth != cellWidth || glyphHeight != cellHeight || charSize != cellHeight) return false;
-  if (headerSize < 32 || headerSize > file.size() || length > file.size()) return false;
-  const std::size_t tableAt = headerSize + static_cast<std::size_t>(length) * charSize;
-  if (file.size() < tableAt) return false;
-  font.glyphCount = length;
-  font.charSize = charSize;
-  font.glyphData = file.data() + headerSize;
-  if ((flags & 1) == 0) return true;
-  const uint8_t* p = file.data() + tableAt;
-  const uint8_t* end = file.data() + file.size();
-  std::size_t glyph = 0;
-  bool inSequence = false;
-  while (p < end && glyph < font.glyphCount) {
-    if (*p == 0xFF) {
-      ++glyph;
-      inSequence = false;
-      ++p;
-    } else if (*p == 0xFE) {
-      inSequence = true;
-      ++p;
-    } else {
-      const uint32_t c = decodeUtf8(p, end);
-      if (!inSequence && c != 0xFFFFFFFF) font.byUnicode.emplace(c, glyph);
-    }
-  }
-  return true;
-}
-
-// Fills the CP437 glyph table: each byte's Unicode character through the
-// font's table when it has one, else the glyph at the byte's own index.
-void takeGlyphs(const Font& font) {
-  for (int b = 0; b < 256; ++b) {
-    std::size_t index = static_cast<std::size_t>(b);
-    if (!font.byUnicode.empty()) {
-      const auto found = font.byUnicode.find(cp437::toUnicode(static_cast<uint8_t>(b)));
-      if (found != font.byUnicode.end()) index = found->second;
-    }
-    if (index >= font.glyphCount) index = 0;
-    std::memcpy(state.glyphs[b], font.glyphData + index * font.charSize, cellHeight);
-  }
-  std::memset(state.glyphs[0], 0, cellHeight);   // the byte 0 shows as a blank
-  std::memset(state.glyphs[32], 0, cellHeight);
-}
-
 void loadFont() {
   if (state.fontTried) return;
   state.fontTried = true;
-  std::vector<uint8_t> file;
-  Font font;
-  state.fontOk = readGzip(state.fontPath, file) && (parsePsf1(file, font) || parsePsf2(file, font));
-  if (state.fontOk) {
-    takeGlyphs(font);
-  } else {
+  state.fontOk = loadConsoleFont(state.fontPath, state.glyphs);
+  if (!state.fontOk) {
     std::fprintf(stderr, "tovrin: cannot read the console font %s; text is not drawn in graphics mode\n",
                  state.fontPath.c_str());
   }
 }
 
 // ---- text cells --------------------------------------------------------------
-
-// libpng reports its errors by a long jump back here.
-bool encodePng(FILE* file, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 void TextPainter::cellWritten(int column, int row, uint8_t byte) {
   if (!state.open || !state.fontOk) return;
@@ -421,8 +275,6 @@ uint8_t pixel(int x, int y) {
 uint32_t paletteRgb(uint8_t colour) { return state.open ? state.palette[colour & 15] : defaultPalette[colour & 15]; }
 
 bool writePng(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
   std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
   for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
     const uint32_t c = paletteRgb(pixel(static_cast<int>(i % width), static_cast<int>(i / width)));
@@ -430,10 +282,7 @@ bool writePng(const std::string& path) {
     rgb[i * 3 + 1] = static_cast<uint8_t>(c >> 8);
     rgb[i * 3 + 2] = static_cast<uint8_t>(c);
   }
-  std::vector<png_bytep> rows(height);
-  for (int y = 0; y < height; ++y) rows[y] = rgb.data() + static_cast<std::size_t>(y) * width * 3;
-  const bool ok = encodePng(file, rows.data());
-  return std::fclose(file) == 0 && ok;
+  return writeRgbPng(path, rgb.data(), width, height);
 }
 
 void setFontPath(const std::string& path) {
