@@ -95,6 +95,12 @@ void quitWithCode(int16_t code) {
 
 void quitProgram() { quitWithCode(0); }
 
+void mouseError() {
+  platform::screen::write("Mouse error");
+  platform::screen::endLine();
+  endProgram();
+}
+
 void resetEndingState() { state = EndingState{}; }
 
 }  // namespace rt

@@ -4,7 +4,8 @@
 // endWithPrompt) or without it (quitProgram, quitWithCode). Each first
 // releases the devices: the tone stopped, the mouse cursor hidden and its
 // buttons released, the keyboard emptied. The operating system keeps the
-// low 8 bits of the exit code, so -1 arrives as 255.
+// low 8 bits of the exit code, so -1 arrives as 255. mouseError, the mouse
+// layer's one ending, stands here with the others, above the mouse layer.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ void startProgram();
 [[noreturn]] void endWithPrompt(int16_t code);
 [[noreturn]] void quitProgram();                 // quitWithCode(0)
 [[noreturn]] void quitWithCode(int16_t code);
+[[noreturn]] void mouseError();                  // "Mouse error", then endProgram
 void releaseDevices(int16_t code);
 void flushKeyboard();
 int16_t pressAnyKey();   // "Press any key...", a beep, then one key read

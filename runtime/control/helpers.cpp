@@ -8,7 +8,6 @@
 #include "platform/screen/screen.h"
 #include "platform/sound/speaker.h"
 #include "runtime/control/graphics_mode.h"
-#include "runtime/control/keyboard_waits.h"
 
 namespace rt {
 
@@ -49,13 +48,6 @@ void toneOff() { platform::speaker::toneOff(); }
 
 void pause(const int16_t& ms) {
   if (ms >= 1) platform::clock::delayMs(ms);
-}
-
-void promptToContinue() {
-  platform::screen::write("Press any key to continue . . .");
-  platform::screen::endLine();
-  waitForKey(0);
-  platform::screen::endLine();
 }
 
 }  // namespace rt

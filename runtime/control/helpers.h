@@ -17,6 +17,5 @@ int16_t cursorRow();
 void toneOn(const int16_t& frequencyHz);  // below 1: as toneOff
 void toneOff();
 void pause(const int16_t& ms);            // below 1: returns at once
-void promptToContinue();                  // "Press any key to continue . . ." and one key
 
 }  // namespace rt

@@ -10,6 +10,7 @@
 #include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
+#include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
@@ -276,6 +277,13 @@ int16_t waitForChar(int16_t raw) {
 }
 
 int16_t readKeyIfAny() { return platform::keyboard::keyWaiting() ? readKey() : 0; }
+
+void promptToContinue() {
+  platform::screen::write("Press any key to continue . . .");
+  platform::screen::endLine();
+  waitForKey(0);
+  platform::screen::endLine();
+}
 
 void resetKeyboardWaitsState() { state = KeyboardWaitsState{}; }
 

@@ -3,8 +3,6 @@
 #include "runtime/control/mouse.h"
 
 #include "platform/input/mouse.h"
-#include "platform/screen/screen.h"
-#include "runtime/control/ending.h"
 
 namespace rt {
 namespace {
@@ -101,12 +99,6 @@ void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c) {
     default:
       break;  // not a function of the driver: no request
   }
-}
-
-void mouseError() {
-  platform::screen::write("Mouse error");
-  platform::screen::endLine();
-  endProgram();
 }
 
 void resetMouseState() { state = MouseState{}; }

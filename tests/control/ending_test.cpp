@@ -236,4 +236,10 @@ TEST_F(EndingTest, QuitInGraphicsModeLeavesTheTextScreen) {
   EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0), literal("[row 1:]") + ".*" + literal("[cursor 1,1]"));
 }
 
+TEST_F(EndingTest, MouseErrorSaysSoAndEndsWithThePrompt) {
+  platform::script::keysAt(100, "k");
+  EXPECT_EXIT(rt::mouseError(), ExitedWithCode(0),
+              "\\[exit 0 at 250 ms\\]\n\\[row 1:Mouse error\\]\n\\[row 2:\\]\n\\[row 3:Press any key\\.\\.\\.\\]");
+}
+
 }  // namespace

@@ -84,20 +84,4 @@ TEST_F(HelpersTest, ClearScreenInGraphicsModeClearsOnlyTheGraphics) {
   EXPECT_EQ(rt::cursorColumn(), 5);
 }
 
-TEST_F(HelpersTest, PromptToContinueTakesOneKeyAndLeavesAnEmptyLine) {
-  platform::screen::write("above");
-  platform::screen::endLine();
-  platform::script::extendedKeyAt(100, 59);  // F1: two codes, one key
-  platform::script::keysAt(200, "x");
-  rt::promptToContinue();
-  EXPECT_EQ(platform::screen::rowText(1), "above");
-  EXPECT_EQ(platform::screen::rowText(2), "Press any key to continue . . .");
-  EXPECT_EQ(platform::screen::rowText(3), "");
-  EXPECT_EQ(rt::cursorColumn(), 1);
-  EXPECT_EQ(rt::cursorRow(), 4);
-  EXPECT_EQ(platform::clock::nowMs(), 100);
-  EXPECT_EQ(platform::script::pending(), 1u);  // the x is still to come
-  EXPECT_TRUE(platform::keyboard::queueEmpty());
-}
-
 }  // namespace

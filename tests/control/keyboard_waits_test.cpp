@@ -7,8 +7,10 @@
 
 #include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
 #include "platform/testing/script.h"
 #include "runtime/control/ending.h"
+#include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
 #include "support/ending_report.h"
 
@@ -279,6 +281,22 @@ TEST_F(KeyboardWaitsTest, WaitForEndIgnoresClicksAndWaitsForAHeldButton) {
   keysAt(40, "q");
   mouseAt(90, 320, 96, 0);
   EXPECT_EXIT(rt::waitForEnd(), ExitedWithCode(0), "\\[exit 0 at 90 ms\\]");
+}
+
+TEST_F(KeyboardWaitsTest, PromptToContinueTakesOneKeyAndLeavesAnEmptyLine) {
+  platform::screen::write("above");
+  platform::screen::endLine();
+  extendedKeyAt(100, 59);  // F1: two codes, one key
+  keysAt(200, "x");
+  rt::promptToContinue();
+  EXPECT_EQ(platform::screen::rowText(1), "above");
+  EXPECT_EQ(platform::screen::rowText(2), "Press any key to continue . . .");
+  EXPECT_EQ(platform::screen::rowText(3), "");
+  EXPECT_EQ(rt::cursorColumn(), 1);
+  EXPECT_EQ(rt::cursorRow(), 4);
+  EXPECT_EQ(nowMs(), 100);
+  EXPECT_EQ(platform::script::pending(), 1u);  // the x is still to come
+  EXPECT_TRUE(platform::keyboard::queueEmpty());
 }
 
 }  // namespace

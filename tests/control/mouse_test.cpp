@@ -121,10 +121,4 @@ TEST_F(MouseTest, CallPassesTheWordsToBxCxDx) {
   EXPECT_EQ(c, 0);
 }
 
-TEST_F(MouseTest, MouseErrorSaysSoAndEndsWithThePrompt) {
-  platform::script::keysAt(100, "k");
-  EXPECT_EXIT(rt::mouseError(), ::testing::ExitedWithCode(0),
-              "\\[exit 0 at 250 ms\\]\n\\[row 1:Mouse error\\]\n\\[row 2:\\]\n\\[row 3:Press any key\\.\\.\\.\\]");
-}
-
 }  // namespace
