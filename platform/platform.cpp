@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/system/clock.h"
+#include "platform/screen/console.h"
 #include "platform/screen/display.h"
 #include "platform/numeric/fpu.h"
 #include "platform/graphics/graphics.h"
@@ -33,7 +34,6 @@ namespace platform {
 void start() {
   clock::useReal();
   speaker::setBackend(sdl::speakerBackend());
-  speaker::setTracing(false);
   graphics::setWindow(sdl::window());
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
@@ -53,6 +53,7 @@ void start() {
     keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
   }
 
+  console::connect();
   display::Backend* shown = outputIsTerminal ? display::startTerminalDisplay() : nullptr;
   display::setBackend(shown != nullptr ? shown : display::startTranscript());
   display::refresh();

@@ -1,11 +1,7 @@
-// Keyboard dispatch: the key queue, the break test, blocking reads.
+// The key queue and the backend that feeds it.
 #include "platform/input/keyboard.h"
 
 #include <deque>
-
-#include "platform/screen/display.h"
-#include "platform/system/process.h"
-#include "platform/sound/speaker.h"
 
 namespace platform::keyboard {
 namespace {
@@ -24,54 +20,19 @@ KeyboardState state;
 void setBackend(Backend* backend) { state.backend = backend; }
 Backend* backend() { return state.backend; }
 
-bool keyWaiting() {
+bool look() {
   ++state.looks;
-  display::refresh();
   if (state.queue.empty() && state.backend != nullptr) state.backend->pump(0);
-  if (state.queue.empty()) return false;
-  // Ctrl-C is the byte 3 as a key of its own, not the scan code 3 of
-  // Ctrl-@, which arrives as 0 and then 3.
-  if (state.queue.front() == 3 && !state.scanCodeNext) process::systemBreak();
-  return true;
+  return !state.queue.empty();
 }
 
-uint8_t readKey() {
-  display::refresh();
-  while (state.queue.empty()) {
-    blockForInput();
-  }
+bool breakWaiting() { return !state.queue.empty() && state.queue.front() == 3 && !state.scanCodeNext; }
+
+uint8_t take() {
   const uint8_t byte = state.queue.front();
   state.queue.pop_front();
   state.scanCodeNext = byte == 0 && !state.scanCodeNext;
   return byte;
-}
-
-void waitForInput(int timeoutMs) {
-  display::refresh();
-  if (!state.queue.empty()) return;
-  if (state.backend == nullptr) {
-    if (timeoutMs < 0) process::inputEnded();
-    return;
-  }
-  if (timeoutMs < 0) {
-    blockForInput();
-  } else {
-    state.backend->pump(timeoutMs);
-  }
-}
-
-// While the audio device is held after the last sound, the wait lasts only
-// until the device may be let go and returns, so its caller looks again as
-// after any wake; then it lets the device go and blocks.
-void blockForInput() {
-  if (state.backend == nullptr) process::inputEnded();
-  const int restMs = speaker::msUntilRest();
-  if (restMs > 0) {
-    state.backend->pump(restMs);
-    return;
-  }
-  if (restMs == 0) speaker::rest();
-  state.backend->pump(-1);
 }
 
 void idle() {

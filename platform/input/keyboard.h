@@ -3,9 +3,9 @@
 // code; Ctrl-C is 3. Backends: terminal (ncursesw, raw mode), byte stream
 // (stdin is not a terminal), script (tests) and the graphics window.
 //
-// keyWaiting() is the key-waiting test, and the place where a pending Ctrl-C
-// ends the program as the system's break does. readKey() hands Ctrl-C over
-// as 3. Nothing here spins: a wait with nothing to do blocks in the backend.
+// The queue only holds and hands over. The key-waiting test, the key read
+// and every wait for input stand above it, in platform/input/waits.h, with
+// the display they show first and the blocking that never spins.
 #pragma once
 
 #include <cstdint>
@@ -38,20 +38,15 @@ struct Backend {
 void setBackend(Backend* backend);  // null: no keyboard, nothing ever waits
 Backend* backend();
 
-// The services.
-bool keyWaiting();
-uint8_t readKey();
+// For the waits: one look at the input without waiting (counted; the
+// backend is asked only when the queue is empty), whether the next key is
+// Ctrl-C (the byte 3 as a key of its own, not the scan code 3 of Ctrl-@),
+// and the next byte, which must be there.
+bool look();
+bool breakWaiting();
+uint8_t take();
 
-// Blocks until input may have arrived or timeoutMs passed (-1: no limit).
-// Consumes nothing; callers look again with keyWaiting() or the mouse.
-void waitForInput(int timeoutMs);
-
-// The untimed wait itself: blocks until input may have arrived, whatever is
-// queued already, and ends the program when there is no input at all. An
-// audio device left resting after the last sound is let go meanwhile.
-void blockForInput();
-
-// Called by the clock before a delay.
+// A delay is starting: the backend may type a key.
 void idle();
 
 // For backends: deliver keys.

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "platform/graphics/graphics.h"
-#include "platform/input/keyboard.h"
 
 namespace platform::mouse {
 namespace {
@@ -154,13 +153,7 @@ int screenWidth() { return graphics::width; }
 int screenHeight() { return textMode() ? 25 * 8 : graphics::height; }
 int cellHeightUnits() { return textMode() ? 8 : graphics::cellHeight; }
 
-void waitForKeyOrMouse() {
-  if (!state.changedSinceRead) keyboard::waitForInput(-1);
-}
-
-void waitForMouse() {
-  if (!state.changedSinceRead) keyboard::blockForInput();
-}
+bool changedSinceRead() { return state.changedSinceRead; }
 
 void stop() {
   if (state.backend != nullptr) state.backend->stop();

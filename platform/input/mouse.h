@@ -58,13 +58,10 @@ int screenHeight();
 // Driver units of one text cell: 8x8 in text mode, 8x16 in graphics.
 int cellHeightUnits();
 
-// Waits between looks. Each returns at once when the driver's state changed
-// since the program last read it (function 3), so a report that arrived
-// while the program looked at the keyboard is not slept through.
-// waitForKeyOrMouse also returns at once when a key is waiting;
-// waitForMouse blocks even then (keys that wait are not its business).
-void waitForKeyOrMouse();
-void waitForMouse();
+// Whether the position or the buttons changed since the program last read
+// them (function 3): the waits between looks return at once then
+// (platform/input/waits.h).
+bool changedSinceRead();
 
 // The program is ending: the backend stops reporting.
 void stop();

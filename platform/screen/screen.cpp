@@ -1,12 +1,12 @@
-// The screen model. Cells hold CP437 bytes; 32 is a blank.
+// The screen model. Cells hold CP437 bytes; 32 is a blank. The model calls
+// no other service: what the bell and a flush ask for reaches the speaker
+// and the display through the observers (platform/screen/console.h).
 #include "platform/screen/screen.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/screen/cp437.h"
-#include "platform/screen/display.h"
-#include "platform/sound/speaker.h"
 
 namespace platform::screen {
 namespace {
@@ -67,7 +67,7 @@ void put(uint8_t byte) {
   ++state.generation;
   switch (byte) {
     case 7:
-      speaker::bell();
+      tell([](Observer& o) { o.bellWritten(); });
       break;
     case 8:
       if (state.column > 1) --state.column;
@@ -102,7 +102,9 @@ void endLine() {
   flush();
 }
 
-void flush() { display::refresh(); }
+void flush() {
+  tell([](Observer& o) { o.flushed(); });
+}
 
 int cursorColumn() { return state.column; }
 int cursorRow() { return state.row; }

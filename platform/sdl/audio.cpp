@@ -9,6 +9,7 @@
 
 #include "platform/numeric/fpu.h"
 #include "platform/sdl/library.h"
+#include "platform/system/clock.h"
 #include "platform/system/process.h"
 
 namespace platform::sdl {
@@ -25,6 +26,7 @@ struct AudioState {
   SDL_AudioDeviceID device = 0;
   int rateHz = 0;
   int samples = 0;
+  int64_t quietSinceMs = 0;  // the last change to silence (or bell)
 };
 AudioState state;
 
@@ -97,11 +99,19 @@ class AudioSpeaker final : public speaker::Backend {
     if (!openAudio()) return;
     tone.frequencyHz.store(std::clamp(frequencyHz, 1, state.rateHz / 2), std::memory_order_relaxed);
   }
-  void toneOff() override { tone.frequencyHz.store(0, std::memory_order_relaxed); }
-  bool holdsDevice() override { return state.device != 0; }
+  void toneOff() override {
+    tone.frequencyHz.store(0, std::memory_order_relaxed);
+    state.quietSinceMs = clock::nowMs();
+  }
+  int msUntilRest() override {
+    if (state.device == 0) return -1;
+    const int64_t left = state.quietSinceMs + speaker::restAfterMs - clock::nowMs();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
   void rest() override { closeAudio(); }
   // The bell is not heard under a sounding tone (and does not wait for it).
   void bell() override {
+    state.quietSinceMs = clock::nowMs();
     if (!openAudio() || tone.frequencyHz.load(std::memory_order_relaxed) != 0) return;
     tone.bellSamplesLeft.store(state.rateHz * bellMs / 1000, std::memory_order_relaxed);
   }

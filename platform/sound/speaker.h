@@ -1,27 +1,19 @@
-// The PC speaker: a tone of a frequency until it is stopped.
-// Backends: trace (tests record every change with its time), silent, and the
-// audio device (comes through the same service).
+// The PC speaker: a tone of a frequency until it is stopped, and the
+// console's bell. Backends: the audio device (platform/sdl/audio.h), the
+// tone trace of the scripted platform (tests), and none (silent).
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 namespace platform::speaker {
-
-struct ToneEvent {
-  int64_t timeMs;    // clock time of the change
-  int frequencyHz;   // 0: silence
-  bool operator==(const ToneEvent&) const = default;
-};
 
 struct Backend {
   virtual ~Backend() = default;
   virtual void toneOn(int frequencyHz) = 0;
   virtual void toneOff() = 0;
   virtual void bell() {}
-  // A backend on an audio device keeps it busy while it is open; rest lets
-  // it go, and the next tone opens it again.
-  virtual bool holdsDevice() { return false; }
+  // A backend on an audio device keeps it busy while it is open: the time
+  // left until it may let it go (0: now), or -1 when it holds none. rest
+  // lets it go; the next tone opens it again.
+  virtual int msUntilRest() { return -1; }
   virtual void rest() {}
 };
 
@@ -39,10 +31,5 @@ bool sounding();
 constexpr int restAfterMs = 1000;
 int msUntilRest();
 void rest();
-
-// The trace: every change since the last clearTrace, when tracing is on.
-void setTracing(bool on);
-const std::vector<ToneEvent>& trace();
-void clearTrace();
 
 }  // namespace platform::speaker

@@ -5,9 +5,6 @@
 
 #include <cerrno>
 
-#include "platform/screen/display.h"
-#include "platform/input/keyboard.h"
-
 namespace platform::clock {
 namespace {
 
@@ -35,13 +32,6 @@ int64_t nowMs() {
 int64_t nowUs() {
   if (state.isVirtual) return state.virtualNowMs * 1000;
   return (monotonicNs() - startNs) / 1000;
-}
-
-void delayMs(int ms) {
-  display::refresh();
-  if (ms <= 0) return;
-  keyboard::idle();
-  sleepMs(ms);
 }
 
 // Sleeps to an absolute deadline, so a signal that interrupts the sleep does

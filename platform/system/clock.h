@@ -1,6 +1,7 @@
-// The clock: milliseconds since start-up, and waiting.
-// Real: the monotonic clock, waits sleep. Virtual (tests): time moves only
-// when the program waits, by exactly the time it waits.
+// The clock: milliseconds since start-up, and sleeping.
+// Real: the monotonic clock, sleeps sleep. Virtual (tests): time moves only
+// when the program waits, by exactly the time it waits. The program's own
+// delay, which shows the display first, is platform/input/waits.h's.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,7 @@ namespace platform::clock {
 int64_t nowMs();
 int64_t nowUs();  // the same clock in microseconds (virtual: nowMs x 1000)
 
-// Returns after ms milliseconds (nothing for ms <= 0). The display is brought
-// up to date first, and keys from a pipe may be typed meanwhile.
-void delayMs(int ms);
-
-// Sleeps without the display refresh or key typing: for backends.
+// Returns after ms milliseconds (nothing for ms <= 0), and nothing else.
 void sleepMs(int64_t ms);
 
 void useVirtual(int64_t startMs = 0);

@@ -1,5 +1,6 @@
-// The script keyboard and mouse backends over the virtual clock. Keys and
-// mouse events share one time-ordered list, so either wakes a blocking wait.
+// The script keyboard and mouse backends over the virtual clock, and the
+// speaker backend that records the tone trace. Keys and mouse events share
+// one time-ordered list, so either wakes a blocking wait.
 #include "platform/testing/script.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/system/process.h"
+#include "platform/screen/console.h"
 #include "platform/screen/screen.h"
 #include "platform/sound/speaker.h"
 
@@ -72,6 +74,24 @@ class ScriptMouse final : public mouse::Backend {
 };
 ScriptMouse scriptMouse;
 
+class TraceSpeaker final : public speaker::Backend {
+ public:
+  std::vector<ToneEvent> trace;
+
+  void toneOn(int frequencyHz) override {
+    frequencyHz_ = frequencyHz;
+    trace.push_back({clock::nowMs(), frequencyHz});
+  }
+  void toneOff() override {
+    if (frequencyHz_ != 0) trace.push_back({clock::nowMs(), 0});  // the trace holds changes only
+    frequencyHz_ = 0;
+  }
+
+ private:
+  int frequencyHz_ = 0;
+};
+TraceSpeaker traceSpeaker;
+
 void add(Event event) {
   auto at = std::upper_bound(scriptKeyboard.events.begin(), scriptKeyboard.events.end(), event.timeMs,
                              [](int64_t t, const Event& e) { return t < e.timeMs; });
@@ -87,6 +107,7 @@ void start() {
   graphics::setWindow(nullptr);
   mouse::resetState();
   screen::reset();
+  console::connect();
   display::setBackend(nullptr);
   keyboard::reset();
   keyboard::setBackend(&scriptKeyboard);
@@ -94,8 +115,8 @@ void start() {
   clock::useVirtual(0);
   speaker::setBackend(nullptr);
   speaker::toneOff();
-  speaker::setTracing(true);
-  speaker::clearTrace();
+  traceSpeaker = TraceSpeaker{};
+  speaker::setBackend(&traceSpeaker);
 }
 
 void keysAt(int64_t timeMs, std::string_view bytes) {
@@ -118,5 +139,7 @@ void mouseAt(int64_t timeMs, int x, int y, int buttons) {
 }
 
 std::size_t pending() { return scriptKeyboard.events.size(); }
+
+const std::vector<ToneEvent>& tones() { return traceSpeaker.trace; }
 
 }  // namespace platform::script

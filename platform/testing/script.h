@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace platform::script {
 
@@ -27,5 +28,14 @@ void mouseAt(int64_t timeMs, int x, int y, int buttons);
 
 // Scripted events not yet delivered.
 std::size_t pending();
+
+// The tone trace: every change of the speaker since start(), with the clock
+// time it came at (toneOn each time, toneOff only after a tone).
+struct ToneEvent {
+  int64_t timeMs;    // clock time of the change
+  int frequencyHz;   // 0: silence
+  bool operator==(const ToneEvent&) const = default;
+};
+const std::vector<ToneEvent>& tones();
 
 }  // namespace platform::script

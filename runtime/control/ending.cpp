@@ -3,6 +3,7 @@
 // buttons or the keyboard the program blocks until input may have arrived.
 #include "runtime/control/ending.h"
 
+#include "platform/input/waits.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -32,7 +33,7 @@ void waitForMouseRelease() {
   int16_t x = 0, y = 0, buttons = 0;
   mouseRead(x, y, buttons);
   while (buttons != 0) {
-    platform::mouse::waitForMouse();
+    platform::waits::waitForMouse();
     mouseRead(x, y, buttons);
   }
 }
@@ -47,7 +48,7 @@ void startProgram() {
 }
 
 void flushKeyboard() {
-  while (platform::keyboard::keyWaiting()) platform::keyboard::readKey();
+  while (platform::waits::keyWaiting()) platform::waits::readKey();
 }
 
 void releaseDevices(int16_t code) {
@@ -64,8 +65,8 @@ int16_t pressAnyKey() {
   toneOn(promptToneHz);
   pause(promptToneMs);
   toneOff();
-  while (!platform::keyboard::keyWaiting()) platform::keyboard::waitForInput(-1);
-  return platform::keyboard::readKey();
+  while (!platform::waits::keyWaiting()) platform::waits::waitForInput(-1);
+  return platform::waits::readKey();
 }
 
 void endWithPrompt(int16_t code) {

@@ -3,7 +3,7 @@
 // cursor where it is: the screen's set-cursor service sees to that.
 #include "runtime/control/helpers.h"
 
-#include "platform/system/clock.h"
+#include "platform/input/waits.h"
 #include "platform/graphics/graphics.h"
 #include "platform/screen/screen.h"
 #include "platform/sound/speaker.h"
@@ -47,7 +47,7 @@ void toneOn(const int16_t& frequencyHz) {
 void toneOff() { platform::speaker::toneOff(); }
 
 void pause(const int16_t& ms) {
-  if (ms >= 1) platform::clock::delayMs(ms);
+  if (ms >= 1) platform::waits::delayMs(ms);
 }
 
 }  // namespace rt

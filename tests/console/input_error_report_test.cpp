@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::speaker::ToneEvent;
+using platform::script::ToneEvent;
 
 const std::string invalid = "[Invalid character]";
 const std::string missing = "[Missing a number]";
@@ -77,7 +77,7 @@ TEST_F(InputErrorReportTest, Layouts) {
 TEST_F(InputErrorReportTest, TonesFallFrom440To280) {
   rt::reportBadNumber(rt::RtString("1.Yes/2.No "), 0, 3);
   const std::vector<ToneEvent> expected = {{1000, 440}, {1100, 280}, {1250, 0}};
-  EXPECT_EQ(platform::speaker::trace(), expected);
+  EXPECT_EQ(platform::script::tones(), expected);
   EXPECT_FALSE(platform::speaker::sounding());
   EXPECT_EQ(platform::clock::nowMs(), 1250);
 }
@@ -87,7 +87,7 @@ TEST_F(InputErrorReportTest, NothingTypedGetsNoReport) {
   const uint64_t before = platform::screen::generation();
   rt::reportBadNumber(rt::RtString("1.Yes/2.No "), 0, rt::nothingTyped);
   EXPECT_EQ(platform::screen::generation(), before);
-  EXPECT_TRUE(platform::speaker::trace().empty());
+  EXPECT_TRUE(platform::script::tones().empty());
   EXPECT_EQ(platform::clock::nowMs(), 1000);
 }
 

@@ -144,7 +144,7 @@ void reportAndExit(int code) {
   std::string seen = "rows:";
   for (int r = 1; r <= 5; ++r) seen += "[" + platform::screen::rowText(r) + "]";
   seen += " tones:";
-  for (const auto& e : platform::speaker::trace())
+  for (const auto& e : platform::script::tones())
     seen += " " + std::to_string(e.timeMs) + "=" + std::to_string(e.frequencyHz);
   seen += " code:" + std::to_string(code) + "\n";
   std::fputs(seen.c_str(), stderr);

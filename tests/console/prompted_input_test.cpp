@@ -40,7 +40,7 @@ TEST_F(PromptedInputTest, ValidNumberAtOnce) {
   EXPECT_EQ(rowText(1), "1.Yes/2.No 2");
   EXPECT_EQ(platform::screen::cursorColumn(), 1);
   EXPECT_EQ(platform::screen::cursorRow(), 2);
-  EXPECT_TRUE(platform::speaker::trace().empty());
+  EXPECT_TRUE(platform::script::tones().empty());
 }
 
 // A fault is reported under the line, then the prompt comes again at the
@@ -52,7 +52,7 @@ TEST_F(PromptedInputTest, InvalidLineIsReportedAndAskedAgain) {
   EXPECT_EQ(rowText(2), "             └──[Invalid character]");
   EXPECT_EQ(rowText(3), "");
   EXPECT_EQ(rowText(4), "1.Yes/2.No 2");
-  EXPECT_EQ(platform::speaker::trace().size(), 3u);
+  EXPECT_EQ(platform::script::tones().size(), 3u);
 }
 
 // Nothing typed, a line of spaces, and a line lost off its row all ask
@@ -67,7 +67,7 @@ TEST_F(PromptedInputTest, NothingTypedAsksAgainSilently) {
   EXPECT_EQ(rowText(2), "1.Yes/2.No");
   EXPECT_EQ(rowText(3), "1.Yes/2.No");
   EXPECT_EQ(rowText(4), "1.Yes/2.No 9");
-  EXPECT_TRUE(platform::speaker::trace().empty());
+  EXPECT_TRUE(platform::script::tones().empty());
 }
 
 TEST_F(PromptedInputTest, EscReturnsZeroAndDoesNotAskAgain) {
@@ -111,7 +111,7 @@ TEST_F(PromptedInputTest, NarrowResultsAndSpaces) {
   EXPECT_EQ(rt::inputInt(""), -32768);
   EXPECT_EQ(rt::inputInteger(""), 32767);
   EXPECT_EQ(rt::inputInteger(""), 1);
-  EXPECT_TRUE(platform::speaker::trace().empty());
+  EXPECT_TRUE(platform::script::tones().empty());
 }
 
 TEST_F(PromptedInputTest, Reals) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/input/waits.h"
 #include "platform/system/clock.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
@@ -129,7 +130,7 @@ TEST_F(EndingTest, EveryEndingSilencesTheSpeakerAndOnlyThePromptsBeep) {
 TEST_F(EndingTest, PressAnyKeyReturnsTheFirstCodeOfTheKey) {
   platform::script::extendedKeyAt(10, 59);
   EXPECT_EQ(rt::pressAnyKey(), 0);
-  EXPECT_EQ(platform::keyboard::readKey(), 59);
+  EXPECT_EQ(platform::waits::readKey(), 59);
   EXPECT_EQ(platform::screen::rowText(1), "Press any key...");
   EXPECT_EQ(platform::clock::nowMs(), 250);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform::speaker::ToneEvent;
+using platform::script::ToneEvent;
 
 class HelpersTest : public ::testing::Test {
  protected:
@@ -49,7 +49,7 @@ TEST_F(HelpersTest, ToneOnBelowOneStopsTheTone) {
   rt::toneOn(880);
   rt::toneOn(-5);
   rt::toneOff();  // already silent: no change recorded
-  EXPECT_EQ(platform::speaker::trace(),
+  EXPECT_EQ(platform::script::tones(),
             (std::vector<ToneEvent>{{0, 440}, {10, 0}, {10, 880}, {10, 0}}));
   EXPECT_FALSE(platform::speaker::sounding());
 }

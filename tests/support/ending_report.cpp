@@ -7,6 +7,7 @@
 #include "platform/system/process.h"
 #include "platform/screen/screen.h"
 #include "platform/sound/speaker.h"
+#include "platform/testing/script.h"
 
 namespace tovrin_test {
 namespace {
@@ -17,7 +18,7 @@ void report(int code) {
   for (std::size_t r = 0; r < rows.size(); ++r) std::fprintf(stderr, "[row %zu:%s]\n", r + 1, rows[r].c_str());
   std::fprintf(stderr, "[cursor %d,%d]\n", platform::screen::cursorColumn(), platform::screen::cursorRow());
   std::fprintf(stderr, "[tones");
-  for (const auto& e : platform::speaker::trace()) {
+  for (const auto& e : platform::script::tones()) {
     std::fprintf(stderr, " %lld:%d", static_cast<long long>(e.timeMs), e.frequencyHz);
   }
   std::fprintf(stderr, "]\n");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input/waits.h"
 #include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/stream_keyboard.h"
@@ -14,6 +15,7 @@
 namespace {
 
 namespace keyboard = platform::keyboard;
+namespace waits = platform::waits;
 
 class StreamKeyboardTest : public ::testing::Test {
  protected:
@@ -35,7 +37,7 @@ class StreamKeyboardTest : public ::testing::Test {
     std::string out;
     for (int i = 0; i < count; ++i) {
       if (!out.empty()) out += ' ';
-      out += std::to_string(keyboard::readKey());
+      out += std::to_string(waits::readKey());
     }
     return out;
   }
@@ -52,11 +54,11 @@ TEST_F(StreamKeyboardTest, BytesAreCodesAndLineEndsAreEnter) {
 TEST_F(StreamKeyboardTest, FlushLeavesTheStreamAlone) {
   type("xy");
   // A keyboard flush: look, and read while something waits.
-  while (keyboard::keyWaiting()) keyboard::readKey();
+  while (waits::keyWaiting()) waits::readKey();
   EXPECT_EQ(readKeys(1), "120");
-  EXPECT_FALSE(keyboard::keyWaiting());  // typing happens on demand only
+  EXPECT_FALSE(waits::keyWaiting());  // typing happens on demand only
   keyboard::idle();                      // a delay types the next key
-  EXPECT_TRUE(keyboard::keyWaiting());
+  EXPECT_TRUE(waits::keyWaiting());
   keyboard::idle();                      // but never piles them up
   EXPECT_EQ(readKeys(1), "121");
   EXPECT_TRUE(keyboard::queueEmpty());
@@ -64,15 +66,15 @@ TEST_F(StreamKeyboardTest, FlushLeavesTheStreamAlone) {
 
 TEST_F(StreamKeyboardTest, TimedWaitTypesOneKeyOrTakesItsTime) {
   type("\x1b[5;5~q");
-  keyboard::waitForInput(50);
+  waits::waitForInput(50);
   EXPECT_EQ(readKeys(2), "0 132");
-  keyboard::waitForInput(50);
+  waits::waitForInput(50);
   EXPECT_EQ(readKeys(1), "113");
   const int64_t before = platform::clock::nowMs();
-  keyboard::waitForInput(50);  // nothing in the pipe yet: the wait takes its time
+  waits::waitForInput(50);  // nothing in the pipe yet: the wait takes its time
   EXPECT_TRUE(keyboard::queueEmpty());
   endStream();
-  keyboard::waitForInput(50);  // and at the end of the stream too
+  waits::waitForInput(50);  // and at the end of the stream too
   EXPECT_EQ(platform::clock::nowMs() - before, 100);
 }
 
@@ -80,7 +82,7 @@ TEST_F(StreamKeyboardTest, EndOfStreamWhileAKeyIsNeededEndsAsABreak) {
   type("z");
   endStream();
   EXPECT_EQ(readKeys(1), "122");
-  EXPECT_EXIT(keyboard::readKey(), ::testing::KilledBySignal(SIGINT), "the keyboard input has ended");
+  EXPECT_EXIT(waits::readKey(), ::testing::KilledBySignal(SIGINT), "the keyboard input has ended");
 }
 
 }  // namespace

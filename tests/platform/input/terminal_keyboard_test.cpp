@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "platform/input/waits.h"
 #include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/terminal_keyboard.h"
@@ -20,6 +21,7 @@ namespace {
 
 namespace clock = platform::clock;
 namespace keyboard = platform::keyboard;
+namespace waits = platform::waits;
 
 class TerminalKeyboardTest : public ::testing::Test {
  protected:
@@ -51,23 +53,23 @@ class TerminalKeyboardTest : public ::testing::Test {
 };
 
 TEST_F(TerminalKeyboardTest, TightLoopOfKeyTestsSeesAKeyAtOnce) {
-  for (int i = 0; i < 1000; ++i) ASSERT_FALSE(keyboard::keyWaiting());
+  for (int i = 0; i < 1000; ++i) ASSERT_FALSE(waits::keyWaiting());
   for (const char* key : {"a", "\x1b[A"}) {
     SCOPED_TRACE(key);
     type(key);
     const int64_t startUs = clock::nowUs();
-    while (!keyboard::keyWaiting()) ASSERT_LT(clock::nowUs() - startUs, 1000) << "key not seen within 1 ms";
-    while (!keyboard::queueEmpty()) keyboard::readKey();
-    EXPECT_FALSE(keyboard::keyWaiting());
+    while (!waits::keyWaiting()) ASSERT_LT(clock::nowUs() - startUs, 1000) << "key not seen within 1 ms";
+    while (!keyboard::queueEmpty()) waits::readKey();
+    EXPECT_FALSE(waits::keyWaiting());
   }
 }
 
 TEST_F(TerminalKeyboardTest, LoneEscAnswersAfterItsDelayInATightLoop) {
   type("\x1b");
   const int64_t startMs = clock::nowMs();
-  while (!keyboard::keyWaiting()) ASSERT_LT(clock::nowMs() - startMs, 1000);
+  while (!waits::keyWaiting()) ASSERT_LT(clock::nowMs() - startMs, 1000);
   EXPECT_GE(clock::nowMs() - startMs, 20);
-  EXPECT_EQ(keyboard::readKey(), 27);
+  EXPECT_EQ(waits::readKey(), 27);
 }
 
 }  // namespace

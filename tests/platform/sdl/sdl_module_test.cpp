@@ -4,6 +4,7 @@
 // without the library. Each case runs in a fresh process of its own (a
 // death test that re-runs this program), so SDL starts with the
 // environment the case gives it.
+#include "platform/input/waits.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/library.h"
 #include "platform/sdl/window.h"
@@ -149,9 +150,9 @@ TEST_F(SdlModuleTest, AWaitLetsTheDeviceGoAfterASecondOfSilence) {
         platform::speaker::toneOn(440);
         platform::speaker::toneOff();
         if (platform::sdl::audioBufferSamples() == 0) std::exit(1);
-        if (platform::keyboard::readKey() != 'a') std::exit(2);
+        if (platform::waits::readKey() != 'a') std::exit(2);
         if (platform::sdl::audioBufferSamples() == 0) std::exit(3);  // half a second: still held
-        if (platform::keyboard::readKey() != 'b') std::exit(4);
+        if (platform::waits::readKey() != 'b') std::exit(4);
         if (platform::sdl::audioBufferSamples() != 0) std::exit(5);  // let go meanwhile
         platform::speaker::toneOn(440);
         if (platform::sdl::audioBufferSamples() == 0) std::exit(6);
@@ -228,9 +229,9 @@ void pushText(const char* text) {
   pushKey(SDLK_c, KMOD_LCTRL);
   const std::vector<int> want = {'a', 0, 59, 0, 45, 0, 115, 13, 0, 28, 0, 15, 0, 72, 0, 138, 130, '!'};
   for (int code : want) {
-    if (platform::keyboard::readKey() != code) std::exit(5);
+    if (platform::waits::readKey() != code) std::exit(5);
   }
-  if (platform::keyboard::readKey() != 3) std::exit(6);  // a read hands Ctrl-C over
+  if (platform::waits::readKey() != 3) std::exit(6);  // a read hands Ctrl-C over
 
   // The mouse is there while the window is open, in pixels; its cursor is
   // the system's pointer, hidden until the program shows it.
