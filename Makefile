@@ -7,7 +7,7 @@ MAKEFLAGS += --no-print-directory
 PACKAGES := $(shell cat .ci/packages)
 FUZZ_SECONDS ?= 10
 
-.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan fuzz bench clean
+.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan fuzz include-cycles bench clean
 
 all: build
 
@@ -55,7 +55,12 @@ fuzz: build-fuzz
 	    || { tail -50 build-fuzz/$$name.log; exit 1; }; \
 	done
 
-test: test-normal test-asan fuzz
+# The include graph between the modules of app/, runtime/ and platform/ has
+# no cycle: the script prints any it finds and fails.
+include-cycles:
+	@tools/include_cycles
+
+test: include-cycles test-normal test-asan fuzz
 
 bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done
