@@ -18,6 +18,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/terminal_keyboard.h"
 #include "runtime/control/keyboard_waits.h"
+#include "runtime/testing.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ Pty& pty() {
 }
 
 void useTerminalKeyboard() {
+  rt::testing::reset();
   platform::clock::useReal();
-  platform::keyboard::reset();
   platform::keyboard::setBackend(platform::keyboard::terminalBackend(pty().slave));
 }
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "platform/testing/testing.h"
 #include "platform/files/files.h"
 #include "runtime/files/file_channel.h"
 
@@ -84,7 +85,7 @@ void BM_ReadLineByteReads(benchmark::State& state) {
   constexpr int64_t smallBytes = fileBytes / 10;
   static const std::string path = makeTextFile("/small.txt", smallBytes);
   const rt::RtString name(path.c_str());
-  platform::files::setReadAhead(1);
+  platform::testing::setReadAhead(1);
   for (auto _ : state) {
     rt::openFile(name, 1);
     rt::RtString line;
@@ -93,7 +94,7 @@ void BM_ReadLineByteReads(benchmark::State& state) {
     while (ended != 1);
     rt::closeChannel();
   }
-  platform::files::setReadAhead(65536);
+  platform::testing::setReadAhead(65536);
   state.SetBytesProcessed(state.iterations() * smallBytes);
 }
 BENCHMARK(BM_ReadLineByteReads)->Unit(benchmark::kMillisecond);

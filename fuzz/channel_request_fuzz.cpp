@@ -16,6 +16,7 @@
 #include "platform/files/files.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
+#include "runtime/testing.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void runRequest(const uint8_t* data, std::size_t size) {
 
   const std::string file = stripLeadingSpaces(rest);
   if (!harmless(file)) return;
-  rt::resetFileChannelState();
+  rt::testing::reset();
   if (mode == 1) {  // a read needs the file to be there
     FILE* made = std::fopen(platform::files::mapName(file).c_str(), "wb");
     if (made == nullptr) return;
@@ -111,7 +112,6 @@ void runRequest(const uint8_t* data, std::size_t size) {
   if (failed != 0 || ended != 0 || std::strcmp(rt::cStr(line), expected) != 0) std::abort();
   rt::closeChannel();
   std::remove(platform::files::mapName(file).c_str());
-  platform::files::resetFilesState();
 }
 
 }  // namespace

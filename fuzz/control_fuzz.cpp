@@ -12,6 +12,7 @@
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
 #include "runtime/runtime.h"
+#include "runtime/testing.h"
 
 namespace {
 
@@ -106,12 +107,8 @@ void step(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  platform::script::start();
+  rt::testing::reset();
   platform::script::useMouse();
-  rt::resetKeyboardWaitsState();
-  rt::resetMouseState();
-  rt::resetGraphicsModeState();
-  rt::resetEndingState();
   Input in{data, size};
   for (int steps = 0; in.more() && steps < 200; ++steps) step(in);
   return 0;

@@ -12,6 +12,7 @@
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
 #include "runtime/console/line_editor.h"
+#include "runtime/testing.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ bool printableLine(const char* text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::script::start();
-  rt::resetLineEditorState();
+  rt::testing::reset();
   std::string keys;
   // The first byte places the prompt's end, so long lines meet the row's end
   // and the bottom row alike.

@@ -44,7 +44,6 @@ void start() {
   process::installSignalHandlers();
   if (inputIsTerminal || outputIsTerminal) terminal::watchResize();
 
-  keyboard::reset();
   if (inputIsTerminal &&
       terminal::enterRaw(STDIN_FILENO, outputIsTerminal ? STDOUT_FILENO : STDIN_FILENO)) {
     keyboard::setBackend(keyboard::terminalBackend(STDIN_FILENO));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/dos_names.h"
+#include "platform/testing/testing.h"
 
 namespace platform::files {
 namespace {
@@ -54,7 +55,7 @@ bool usable(int handle) { return handle >= 0 && handle < handleLimit && !state.c
 
 // True when the armed fault of this kind is due now; sets errno as the
 // failed call would.
-bool faultDue(Operation operation) {
+bool faultDue(testing::FileOperation operation) {
   Fault& fault = state.faults[static_cast<int>(operation)];
   if (fault.countdown == 0 || --fault.countdown > 0) return false;
   errno = fault.error;
@@ -62,7 +63,7 @@ bool faultDue(Operation operation) {
 }
 
 ssize_t systemRead(int handle, void* buffer, std::size_t count) {
-  if (faultDue(Operation::read)) return -1;
+  if (faultDue(testing::FileOperation::read)) return -1;
   ssize_t got;
   do {
     got = ::read(handle, buffer, count);
@@ -108,7 +109,7 @@ int32_t fill(int handle) {
 }
 
 ssize_t systemWrite(int handle, const void* data, std::size_t count) {
-  if (faultDue(Operation::write)) return -1;
+  if (faultDue(testing::FileOperation::write)) return -1;
   ssize_t put;
   do {
     put = ::write(handle, data, count);
@@ -134,7 +135,7 @@ bool findFirst(std::string_view name) {
 }
 
 int open(std::string_view name, OpenFlags flags) {
-  if (faultDue(Operation::open)) return -1;
+  if (faultDue(testing::FileOperation::open)) return -1;
   const std::string path = mapName(name);
   int handle;
   do {
@@ -224,7 +225,7 @@ PairWritten writePair(int handle, const void* first, int32_t firstCount, const v
   if (firstCount <= 0) return {0, write(handle, second, secondCount)};
   if (secondCount <= 0) return {write(handle, first, firstCount), 0};
   ssize_t put;
-  if (faultDue(Operation::write)) {
+  if (faultDue(testing::FileOperation::write)) {
     put = -1;
   } else if (firstCount + secondCount <= pairCopyBytes) {
     // Small pairs are joined in a copy: one plain write is cheaper than writev.
@@ -265,20 +266,18 @@ int remove(std::string_view name) {
   return ::unlink(path.c_str()) == 0 ? 0 : -1;
 }
 
-void failAfter(Operation operation, int count, int error) {
-  state.faults[static_cast<int>(operation)] = Fault{count < 0 ? 0 : count, error};
-}
-
-void setReadAhead(int32_t bytes) { state.readAheadBytes = bytes < 1 ? 1 : bytes; }
-
-void resetFilesState() {
-  std::fill(std::begin(state.closed), std::end(state.closed), false);
-  std::fill(std::begin(state.buffered), std::end(state.buffered), false);
-  state.ahead = ReadAhead{};
-  state.readAheadBytes = defaultReadAhead;
-  for (Fault& fault : state.faults) fault = Fault{};
-  state.singleHeld = false;
-  state.singleHandle = -1;
-}
-
 }  // namespace platform::files
+
+namespace platform::testing {
+
+void failAfter(FileOperation operation, int count, int error) {
+  files::state.faults[static_cast<int>(operation)] = files::Fault{count < 0 ? 0 : count, error};
+}
+
+void setReadAhead(int32_t bytes) { files::state.readAheadBytes = bytes < 1 ? 1 : bytes; }
+
+// Every remembered close and the read-ahead forgotten, faults disarmed, the
+// default read-ahead. Descriptors stay as they are.
+void resetFiles() { files::state = files::FilesState{}; }
+
+}  // namespace platform::testing

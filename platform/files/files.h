@@ -14,7 +14,8 @@
 // that opens a descriptor with the same number (a font, a stream of its own)
 // never receives the transfers made with the old handle: they fail with
 // EBADF. Closing one of the standard handles 0, 1, 2 marks it closed here
-// and leaves the process's own stream in place.
+// and leaves the process's own stream in place. Tests make the calls fail
+// on purpose through platform/testing/testing.h.
 #pragma once
 
 #include <cstdint>
@@ -72,20 +73,5 @@ int close(int handle);
 
 // Deletes the mapped name: 0, or -1.
 int remove(std::string_view name);
-
-// Fault injection for tests, in the way of a test file system: the count-th
-// next call of that kind (1 = the very next) fails with the given errno, as
-// the system call would have failed. Reads count system reads, so use
-// setReadAhead(1) to fail a chosen byte. 0 disarms.
-enum class Operation { open, read, write };
-void failAfter(Operation operation, int count, int error);
-
-// Bytes one system read of a buffered handle asks for (default 65536). Tests
-// and benchmarks only; 1 reads byte by byte.
-void setReadAhead(int32_t bytes);
-
-// Tests: forgets every remembered close and the read-ahead, disarms faults,
-// restores the default read-ahead. Descriptors stay as they are.
-void resetFilesState();
 
 }  // namespace platform::files

@@ -11,6 +11,7 @@
 #include "platform/graphics/console_font.h"
 #include "platform/graphics/png_writer.h"
 #include "platform/screen/screen.h"
+#include "platform/testing/testing.h"
 
 namespace platform::graphics {
 namespace {
@@ -265,8 +266,6 @@ void present() {
 
 void invalidateWindow() { state.shownGeneration = ~uint64_t{0}; }
 
-uint64_t frameGeneration() { return state.generation; }
-
 uint8_t pixel(int x, int y) {
   if (x < 0 || x >= width || y < 0 || y >= height || state.frame.empty()) return 0;
   return state.frame[static_cast<std::size_t>(y) * width + x];
@@ -285,20 +284,27 @@ bool writePng(const std::string& path) {
   return writeRgbPng(path, rgb.data(), width, height);
 }
 
-void setFontPath(const std::string& path) {
-  state.fontPath = path;
-  state.fontTried = false;
-  state.fontOk = false;
-}
-
-bool fontLoaded() { return state.fontOk; }
-
-void reset() {
-  closeGraph();
-  state.driverRegistered = false;
-  state.result = Result::ok;
-  std::fill(state.frame.begin(), state.frame.end(), 0);
-  setFontPath(systemFontPath);
-}
 
 }  // namespace platform::graphics
+
+namespace platform::testing {
+
+void setFontPath(const std::string& path) {
+  graphics::state.fontPath = path;
+  graphics::state.fontTried = false;
+  graphics::state.fontOk = false;
+}
+
+bool fontLoaded() { return graphics::state.fontOk; }
+
+// Closed, no window, nothing drawn, font path back to the system's.
+void resetGraphics() {
+  graphics::closeGraph();
+  graphics::setWindow(nullptr);
+  graphics::state.driverRegistered = false;
+  graphics::state.result = graphics::Result::ok;
+  std::fill(graphics::state.frame.begin(), graphics::state.frame.end(), 0);
+  setFontPath(graphics::systemFontPath);
+}
+
+}  // namespace platform::testing

@@ -58,18 +58,10 @@ bool windowShowing();
 // display's refresh calls it.
 void present();
 void invalidateWindow();  // the next present draws even if nothing changed
-uint64_t frameGeneration();
 
 // Reading the frame buffer back (tests and the window).
 uint8_t pixel(int x, int y);                       // colour index 0-15; 0 outside
 uint32_t paletteRgb(uint8_t colour);               // 0xRRGGBB of a palette entry
 bool writePng(const std::string& path);            // the frame buffer as an RGB PNG
-
-// The font file (tests point it elsewhere); the next open reads it again.
-void setFontPath(const std::string& path);
-bool fontLoaded();
-
-// Closed, nothing drawn, font path back to the system's.
-void reset();
 
 }  // namespace platform::graphics

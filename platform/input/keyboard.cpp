@@ -3,6 +3,8 @@
 
 #include <deque>
 
+#include "platform/testing/testing.h"
+
 namespace platform::keyboard {
 namespace {
 
@@ -56,12 +58,13 @@ void deliverMouseReport(const MouseReport& report) {
   if (state.mouseReportHandler != nullptr) state.mouseReportHandler(report);
 }
 
-void reset() {
-  state.queue.clear();
-  state.scanCodeNext = false;
-  state.looks = 0;
-}
-
-int64_t looks() { return state.looks; }
-
 }  // namespace platform::keyboard
+
+namespace platform::testing {
+
+// No backend, an empty queue, no mouse report handler, no looks counted.
+void resetKeyboard() { keyboard::state = keyboard::KeyboardState{}; }
+
+int64_t keyboardLooks() { return keyboard::state.looks; }
+
+}  // namespace platform::testing

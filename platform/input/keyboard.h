@@ -59,11 +59,4 @@ bool queueEmpty();
 void setMouseReportHandler(void (*handler)(const MouseReport&));
 void deliverMouseReport(const MouseReport& report);  // for backends
 
-// Empties the queue (tests, start-up).
-void reset();
-
-// How many key-waiting tests were made since the last reset (tests count
-// the looks of timed waits with it).
-int64_t looks();
-
 }  // namespace platform::keyboard

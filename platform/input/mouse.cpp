@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/testing/testing.h"
 
 namespace platform::mouse {
 namespace {
@@ -159,9 +161,15 @@ void stop() {
   if (state.backend != nullptr) state.backend->stop();
 }
 
-const std::vector<Registers>& requestLog() { return state.log; }
 bool cursorShown() { return state.shownLevel >= 0; }
 
-void resetState() { state = DriverState{}; }
-
 }  // namespace platform::mouse
+
+namespace platform::testing {
+
+// No backend, driver state as at power-on.
+void resetMouse() { mouse::state = mouse::DriverState{}; }
+
+const std::vector<mouse::Registers>& mouseRequests() { return mouse::state.log; }
+
+}  // namespace platform::testing

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace platform::mouse {
 
@@ -66,12 +65,7 @@ bool changedSinceRead();
 // The program is ending: the backend stops reporting.
 void stop();
 
-// Every request that reached the driver since the last reset, as it came in
-// (tests).
-const std::vector<Registers>& requestLog();
+// Whether the driver's cursor shows (its show level is 0).
 bool cursorShown();
-
-// No backend, driver state as at power-on.
-void resetState();
 
 }  // namespace platform::mouse

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/screen/screen.h"
+#include "platform/testing/testing.h"
 
 namespace platform::display {
 namespace {
@@ -54,3 +55,10 @@ void stop() {
 }
 
 }  // namespace platform::display
+
+namespace platform::testing {
+
+// No display and no pointer cell.
+void resetDisplay() { display::state = display::DisplayState{}; }
+
+}  // namespace platform::testing

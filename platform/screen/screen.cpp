@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/screen/cp437.h"
+#include "platform/testing/testing.h"
 
 namespace platform::screen {
 namespace {
@@ -168,13 +169,20 @@ std::vector<std::string> text() {
 
 uint64_t generation() { return state.generation; }
 
-void reset() {
-  std::memset(state.cells, ' ', sizeof state.cells);
-  state.rows = 25;
-  state.column = 1;
-  state.row = 1;
-  state.observers.clear();
-  ++state.generation;
+}  // namespace platform::screen
+
+namespace platform::testing {
+
+// A blank 80x25 screen with the cursor at 1,1 and no observers; the
+// generation moves on, so a display draws it.
+void resetScreen() {
+  screen::ScreenState& s = screen::state;
+  std::memset(s.cells, ' ', sizeof s.cells);
+  s.rows = 25;
+  s.column = 1;
+  s.row = 1;
+  s.observers.clear();
+  ++s.generation;
 }
 
-}  // namespace platform::screen
+}  // namespace platform::testing

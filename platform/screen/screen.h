@@ -60,7 +60,4 @@ std::string rowText(int row);             // UTF-8, trailing blanks trimmed
 std::vector<std::string> text();          // rowText of every row
 uint64_t generation();                    // changes whenever a cell or the cursor changes
 
-// Back to a blank 80x25 screen with the cursor at 1,1 and no observers.
-void reset();
-
 }  // namespace platform::screen

@@ -11,6 +11,7 @@
 #include "platform/sdl/library.h"
 #include "platform/system/clock.h"
 #include "platform/system/process.h"
+#include "platform/testing/testing.h"
 
 namespace platform::sdl {
 namespace {
@@ -93,6 +94,16 @@ bool openAudio() {
   return true;
 }
 
+// Lets the device go; the next tone opens it again.
+void closeAudio() {
+  if (state.device == 0) return;
+  fpu::TrapHold hold;
+  api().CloseAudioDevice(state.device);
+  state.device = 0;
+  api().QuitSubSystem(SDL_INIT_AUDIO);
+  state.tried = false;
+}
+
 class AudioSpeaker final : public speaker::Backend {
  public:
   void toneOn(int frequencyHz) override {
@@ -137,16 +148,13 @@ void renderSquareWave(int16_t* out, int samples, int frequencyHz, int rateHz, ui
 
 speaker::Backend* speakerBackend() { return &audioSpeaker; }
 
-int audioBufferSamples() { return state.device != 0 ? state.samples : 0; }
-int audioRateHz() { return state.device != 0 ? state.rateHz : 0; }
-
-void closeAudio() {
-  if (state.device == 0) return;
-  fpu::TrapHold hold;
-  api().CloseAudioDevice(state.device);
-  state.device = 0;
-  api().QuitSubSystem(SDL_INIT_AUDIO);
-  state.tried = false;
-}
 
 }  // namespace platform::sdl
+
+namespace platform::testing {
+
+int audioBufferSamples() { return sdl::state.device != 0 ? sdl::state.samples : 0; }
+int audioRateHz() { return sdl::state.device != 0 ? sdl::state.rateHz : 0; }
+void closeAudio() { sdl::closeAudio(); }
+
+}  // namespace platform::testing

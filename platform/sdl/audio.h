@@ -16,10 +16,4 @@ speaker::Backend* speakerBackend();
 // (0: silence) sampled at rateHz, going on from phase (in and out).
 void renderSquareWave(int16_t* out, int samples, int frequencyHz, int rateHz, uint32_t& phase);
 
-// Tests: the audio device's buffer and rate as opened (0 when it is not),
-// and closing it (the disk driver then writes its file out).
-int audioBufferSamples();
-int audioRateHz();
-void closeAudio();
-
 }  // namespace platform::sdl

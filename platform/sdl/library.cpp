@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/numeric/fpu.h"
+#include "platform/testing/testing.h"
 
 namespace platform::sdl {
 namespace {
@@ -76,11 +77,15 @@ QuietStderr::~QuietStderr() {
   ::close(saved_);
 }
 
-bool loaded() { return load(); }
-
-void* function(const char* name) { return load() ? dlsym(state.library, name) : nullptr; }
-
 }  // namespace platform::sdl
+
+namespace platform::testing {
+
+bool sdlLoaded() { return sdl::load(); }
+
+void* sdlFunction(const char* name) { return sdl::load() ? dlsym(sdl::state.library, name) : nullptr; }
+
+}  // namespace platform::testing
 
 // The sanitizer build: SDL and the desktop libraries it loads make
 // allocations they keep to the process's end (the session bus connection,

@@ -64,10 +64,4 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-// Tests: whether the library was loaded with every function (loads it), and
-// SDL functions by name (for SDL_PushEvent and the like), null when not
-// loaded.
-bool loaded();
-void* function(const char* name);
-
 }  // namespace platform::sdl

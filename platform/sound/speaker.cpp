@@ -1,6 +1,8 @@
 // Speaker dispatch: the tone asked for, and the backend that sounds it.
 #include "platform/sound/speaker.h"
 
+#include "platform/testing/testing.h"
+
 namespace platform::speaker {
 namespace {
 
@@ -42,3 +44,10 @@ void rest() {
 }
 
 }  // namespace platform::speaker
+
+namespace platform::testing {
+
+// Silent, no backend.
+void resetSpeaker() { speaker::state = speaker::SpeakerState{}; }
+
+}  // namespace platform::testing

@@ -21,6 +21,7 @@
 #include "platform/screen/screen.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/terminal.h"
+#include "platform/testing/testing.h"
 
 namespace platform::process {
 namespace {
@@ -132,6 +133,13 @@ void inputEnded() {
   dieBySigint();
 }
 
-void setExitObserver(void (*observer)(int)) { state.exitObserver = observer; }
-
 }  // namespace platform::process
+
+namespace platform::testing {
+
+void setExitObserver(void (*observer)(int)) { process::state.exitObserver = observer; }
+
+// No exit observer; the signal handlers, once installed, stay.
+void resetProcess() { process::state.exitObserver = nullptr; }
+
+}  // namespace platform::testing

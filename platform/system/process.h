@@ -30,8 +30,4 @@ void installSignalHandlers();
 // async-signal-safe function, or null.
 void setSignalSilencer(void (*silence)());
 
-// Tests: called with the exit code (or -2 for a break) just before the
-// process ends, after the shutdown; lets a death test print what it needs.
-void setExitObserver(void (*observer)(int code));
-
 }  // namespace platform::process

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "platform/system/clock.h"
-#include "platform/screen/display.h"
-#include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/system/process.h"
 #include "platform/screen/console.h"
-#include "platform/screen/screen.h"
 #include "platform/sound/speaker.h"
+#include "platform/testing/testing.h"
 
 namespace platform::script {
 namespace {
@@ -102,22 +100,6 @@ void add(int64_t timeMs, std::string keys) { add(Event{timeMs, std::move(keys)})
 
 }  // namespace
 
-void start() {
-  graphics::reset();
-  graphics::setWindow(nullptr);
-  mouse::resetState();
-  screen::reset();
-  console::connect();
-  display::setBackend(nullptr);
-  keyboard::reset();
-  keyboard::setBackend(&scriptKeyboard);
-  scriptKeyboard.events.clear();
-  clock::useVirtual(0);
-  speaker::setBackend(nullptr);
-  speaker::toneOff();
-  traceSpeaker = TraceSpeaker{};
-  speaker::setBackend(&traceSpeaker);
-}
 
 void keysAt(int64_t timeMs, std::string_view bytes) {
   for (char c : bytes) add(timeMs, std::string(1, c));
@@ -143,3 +125,18 @@ std::size_t pending() { return scriptKeyboard.events.size(); }
 const std::vector<ToneEvent>& tones() { return traceSpeaker.trace; }
 
 }  // namespace platform::script
+
+namespace platform::testing {
+
+// The script's keyboard with no events, the virtual clock at 0, the tone
+// trace as the speaker, and the console listening to the (reset) screen.
+void resetScript() {
+  script::scriptKeyboard.events.clear();
+  keyboard::setBackend(&script::scriptKeyboard);
+  clock::useVirtual(0);
+  script::traceSpeaker = script::TraceSpeaker{};
+  speaker::setBackend(&script::traceSpeaker);
+  console::connect();
+}
+
+}  // namespace platform::testing

@@ -3,6 +3,7 @@
 // every cursor move is computed from the cursor's current position, and the
 // row after each echo tells whether the line still stands on its row.
 #include "runtime/console/line_editor.h"
+#include "runtime/testing.h"
 
 #include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
@@ -124,10 +125,15 @@ const RtString& previousLine() { return state.previousLine; }
 int16_t clearPreviousLine() { return state.clearPreviousLine; }
 int16_t inputCancelled() { return state.inputCancelled; }
 
-void resetLineEditorState() {
+
+}  // namespace rt
+
+namespace rt::testing {
+
+void resetLineEditor() {
   assignText(state.previousLine, "");
   state.clearPreviousLine = 1;
   state.inputCancelled = 0;
 }
 
-}  // namespace rt
+}  // namespace rt::testing

@@ -6,6 +6,7 @@
 // channel. Relies on the decimal texts of case_and_integers and real_text,
 // and on concatText's join limit for the pad.
 #include "runtime/console/output_routing.h"
+#include "runtime/testing.h"
 
 #include <cstring>
 #include <utility>
@@ -113,6 +114,11 @@ void printDoublePadded(double value, int16_t count) {
   printTextPadded(doubleToText(value), count);
 }
 
-void resetOutputRoutingState() { state = OutputRoutingState{}; }
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetOutputRouting() { state = OutputRoutingState{}; }
+
+}  // namespace rt::testing

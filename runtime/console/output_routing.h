@@ -57,7 +57,4 @@ RtString paddingFor(int16_t length, int16_t count);
 // time it is called; later calls do nothing. The routing never closes it.
 void openOutputFile();
 
-// Back to the starting state: screen only, column 1, "output" not opened.
-void resetOutputRoutingState();
-
 }  // namespace rt

@@ -2,6 +2,7 @@
 // console services. The waits here never spin: between looks at the mouse
 // buttons or the keyboard the program blocks until input may have arrived.
 #include "runtime/control/ending.h"
+#include "runtime/testing.h"
 
 #include "platform/input/waits.h"
 #include "platform/graphics/graphics.h"
@@ -102,6 +103,11 @@ void mouseError() {
   endProgram();
 }
 
-void resetEndingState() { state = EndingState{}; }
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetEnding() { state = EndingState{}; }
+
+}  // namespace rt::testing

@@ -24,6 +24,4 @@ int16_t pressAnyKey();   // "Press any key...", a beep, then one key read
 
 int16_t mouseInUse();    // what mouseDetect answered at start-up
 
-void resetEndingState();
-
 }  // namespace rt

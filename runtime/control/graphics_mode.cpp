@@ -2,6 +2,7 @@
 // answers (registration, initialisation) are not examined: the flag follows
 // the program's requests.
 #include "runtime/control/graphics_mode.h"
+#include "runtime/testing.h"
 
 #include "platform/graphics/graphics.h"
 #include "platform/screen/screen.h"
@@ -43,6 +44,11 @@ void leaveGraphics() {
 
 void closeGraphics() { platform::graphics::closeGraph(); }
 
-void resetGraphicsModeState() { state = GraphicsModeState{}; }
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetGraphicsMode() { state = GraphicsModeState{}; }
+
+}  // namespace rt::testing

@@ -13,6 +13,4 @@ void leaveGraphics();   // back to the text screen (cleared) when in graphics mo
 void closeGraphics();   // closes the library; the flag keeps its value
 void openGraphics();    // registers the linked-in driver and initialises the library
 
-void resetGraphicsModeState();
-
 }  // namespace rt

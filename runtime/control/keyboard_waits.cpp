@@ -4,6 +4,7 @@
 // between two looks they block until input may have arrived, so waiting
 // costs no processor time. Timed waits sleep through pause.
 #include "runtime/control/keyboard_waits.h"
+#include "runtime/testing.h"
 
 #include <algorithm>
 
@@ -286,6 +287,11 @@ void promptToContinue() {
   platform::screen::endLine();
 }
 
-void resetKeyboardWaitsState() { state = KeyboardWaitsState{}; }
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetKeyboardWaits() { state = KeyboardWaitsState{}; }
+
+}  // namespace rt::testing

@@ -41,6 +41,4 @@ int16_t waitForChar(int16_t raw);
 int16_t readKeyIfAny();
 void promptToContinue();  // "Press any key to continue . . ." and one key
 
-void resetKeyboardWaitsState();
-
 }  // namespace rt

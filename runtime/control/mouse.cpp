@@ -1,6 +1,7 @@
 // The mouse flags and the requests made on the platform's mouse driver.
 // Each request is one set of four words (AX holds the function number).
 #include "runtime/control/mouse.h"
+#include "runtime/testing.h"
 
 #include "platform/input/mouse.h"
 
@@ -101,6 +102,11 @@ void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c) {
   }
 }
 
-void resetMouseState() { state = MouseState{}; }
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetMouse() { state = MouseState{}; }
+
+}  // namespace rt::testing

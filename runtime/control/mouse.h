@@ -34,6 +34,4 @@ void mouseMoveTo(const int16_t& x, const int16_t& y);
 // One request by function number; a, b, c in and out as each function says.
 void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c);
 
-void resetMouseState();
-
 }  // namespace rt

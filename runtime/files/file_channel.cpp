@@ -7,6 +7,7 @@
 // one-byte reads would deliver, so every pass below sees what a read of one
 // byte would give it.
 #include "runtime/files/file_channel.h"
+#include "runtime/testing.h"
 
 #include <cstring>
 #include <string_view>
@@ -255,6 +256,11 @@ int16_t channelHandle() { return state.channelHandle; }
 
 int16_t channelEndPending() { return state.channelEndPending; }
 
-void resetFileChannelState() { state = ChannelState{}; }
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetFileChannel() { state = ChannelState{}; }
+
+}  // namespace rt::testing

@@ -10,12 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/testing/testing.h"
 #include "platform/system/process.h"
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
 #include "platform/sound/speaker.h"
+#include "support/fixture.h"
 
 namespace {
+
+using LineEditorEchoTest = tovrin_test::Test;
+using LineEditorDeathTest = tovrin_test::Test;
 
 using namespace std::string_literals;
 
@@ -86,13 +91,7 @@ const std::vector<Case> cases = {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-class LineEditorTest : public ::testing::TestWithParam<Case> {
- protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetLineEditorState();
-  }
-};
+using LineEditorTest = tovrin_test::TestWithParam<Case>;
 
 TEST_P(LineEditorTest, Keys) {
   const Case& c = GetParam();
@@ -119,9 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LineEditorTest, ::testing::ValuesIn(cases),
 
 // The echo is written before the next key is read, so the screen shows
 // each character as it is typed.
-TEST(LineEditorEchoTest, EachKeyIsEchoedBeforeTheNextIsRead) {
-  platform::script::start();
-  rt::resetLineEditorState();
+TEST_F(LineEditorEchoTest, EachKeyIsEchoedBeforeTheNextIsRead) {
   platform::script::keysAt(0, "a");
   platform::script::keysAt(100, "\b");
   platform::script::keysAt(200, "\r");
@@ -150,13 +147,11 @@ void reportAndExit(int code) {
   std::fputs(seen.c_str(), stderr);
 }
 
-TEST(LineEditorDeathTest, CtrlCEndsWithPromptAndCode1) {
+TEST_F(LineEditorDeathTest, CtrlCEndsWithPromptAndCode1) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        platform::script::start();
-        rt::resetLineEditorState();
-        platform::process::setExitObserver(reportAndExit);
+        platform::testing::setExitObserver(reportAndExit);
         platform::screen::write("? ");
         platform::script::keysAt(0, "ab\x03" "cd");
         platform::script::keysAt(5000, "k");

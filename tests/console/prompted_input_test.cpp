@@ -19,18 +19,14 @@
 #include "platform/sound/speaker.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/output_routing.h"
+#include "support/fixture.h"
 
 namespace {
 
 using platform::screen::rowText;
 
-class PromptedInputTest : public ::testing::Test {
+class PromptedInputTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetLineEditorState();
-    rt::resetOutputRoutingState();
-  }
   void type(const std::string& keys) { platform::script::keysAt(0, keys); }
 };
 
@@ -132,30 +128,49 @@ TEST_F(PromptedInputTest, Reals) {
 
 // Every entry point without a prompt writes nothing before the line and
 // gives the wide result.
-TEST_F(PromptedInputTest, EntryPointsWithoutPrompt) {
-  const std::vector<std::function<int32_t()>> whole = {
-      [] { return rt::inputLong(); }, [] { return rt::inputInteger(); },
-      [] { return rt::inputInt(); }, [] { return rt::inputWhole(); }};
-  const std::vector<std::function<double()>> real = {
-      [] { return rt::inputReal(); }, [] { return rt::inputSingle(); },
-      [] { return rt::inputFloat(); }, [] { return rt::inputNumber(); }};
-  for (const auto& read : whole) {
-    SetUp();
-    type("65535\r");
-    EXPECT_EQ(read(), 65535);
-    EXPECT_EQ(rowText(1), "65535");
-  }
-  for (const auto& read : real) {
-    SetUp();
-    type("0.3\r");
-    EXPECT_EQ(read(), 0.30000000000000004);
-    EXPECT_EQ(rowText(1), "0.3");
-  }
-  SetUp();
+struct WholeEntry {
+  const char* name;
+  int32_t (*read)();
+};
+struct RealEntry {
+  const char* name;
+  double (*read)();
+};
+
+class WholeEntryTest : public PromptedInputTest, public ::testing::WithParamInterface<WholeEntry> {};
+class RealEntryTest : public PromptedInputTest, public ::testing::WithParamInterface<RealEntry> {};
+
+TEST_P(WholeEntryTest, WithoutPrompt) {
+  type("65535\r");
+  EXPECT_EQ(GetParam().read(), 65535);
+  EXPECT_EQ(rowText(1), "65535");
+}
+
+TEST_P(RealEntryTest, WithoutPrompt) {
+  type("0.3\r");
+  EXPECT_EQ(GetParam().read(), 0.30000000000000004);
+  EXPECT_EQ(rowText(1), "0.3");
+}
+
+TEST_F(PromptedInputTest, TextEntryWithoutPrompt) {
   type("tea\r");
   EXPECT_EQ(std::string(rt::cStr(rt::inputText())), "tea");
   EXPECT_EQ(rowText(1), "tea");
 }
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, WholeEntryTest,
+                         ::testing::Values(WholeEntry{"inputLong", [] { return rt::inputLong(); }},
+                                           WholeEntry{"inputInteger", [] { return rt::inputInteger(); }},
+                                           WholeEntry{"inputInt", [] { return rt::inputInt(); }},
+                                           WholeEntry{"inputWhole", [] { return rt::inputWhole(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, RealEntryTest,
+                         ::testing::Values(RealEntry{"inputReal", [] { return rt::inputReal(); }},
+                                           RealEntry{"inputSingle", [] { return rt::inputSingle(); }},
+                                           RealEntry{"inputFloat", [] { return rt::inputFloat(); }},
+                                           RealEntry{"inputNumber", [] { return rt::inputNumber(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A line lost off its row comes back from inputText as the empty text with
 // inputCancelled at 0.

@@ -21,8 +21,11 @@
 #include <vector>
 
 #include "support/terminal_session.h"
+#include "support/fixture.h"
 
 namespace {
+
+using ControlTerminalTest = tovrin_test::Test;
 
 using tovrin_test::TerminalSession;
 
@@ -59,7 +62,7 @@ class ProbeRun {
   TerminalSession session_;
 };
 
-TEST(ControlTerminalTest, MouseReportsReachTheWaitsInDriverUnits) {
+TEST_F(ControlTerminalTest, MouseReportsReachTheWaitsInDriverUnits) {
   ProbeRun run("mouse");
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready"));
@@ -89,7 +92,7 @@ TEST(ControlTerminalTest, MouseReportsReachTheWaitsInDriverUnits) {
   EXPECT_NE(s.output().find("\x1b[?1003l", on), std::string::npos);
 }
 
-TEST(ControlTerminalTest, CtrlCDuringWaitForKeyEndsByTheBreak) {
+TEST_F(ControlTerminalTest, CtrlCDuringWaitForKeyEndsByTheBreak) {
   ProbeRun run("wait-key");
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready"));
@@ -128,13 +131,13 @@ void expectIdleWait(const char* script, std::initializer_list<std::string> answe
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(ControlTerminalTest, WaitingForAKeyUsesNoProcessorTime) { expectIdleWait("wait-key", {"k"}, "key 107"); }
+TEST_F(ControlTerminalTest, WaitingForAKeyUsesNoProcessorTime) { expectIdleWait("wait-key", {"k"}, "key 107"); }
 
-TEST(ControlTerminalTest, WaitingForAClickUsesNoProcessorTime) {
+TEST_F(ControlTerminalTest, WaitingForAClickUsesNoProcessorTime) {
   expectIdleWait("wait-click", {"\x1b[<0;3;3M", "\x1b[<0;3;3m"}, "click 1");
 }
 
-TEST(ControlTerminalTest, PressAnyKeyUsesNoProcessorTime) { expectIdleWait("press-any-key", {"k"}, "key 107"); }
+TEST_F(ControlTerminalTest, PressAnyKeyUsesNoProcessorTime) { expectIdleWait("press-any-key", {"k"}, "key 107"); }
 
 // An X server on the first free display number, ended with the test.
 class VirtualDisplay {
@@ -182,7 +185,7 @@ int wakeups(const std::string& line) {
 // server's connection together: 3 s of waiting wake the process a few
 // times, not every few milliseconds, and a key typed in the terminal still
 // answers it.
-TEST(ControlTerminalTest, WaitingForAKeyWithTheWindowOpenBlocks) {
+TEST_F(ControlTerminalTest, WaitingForAKeyWithTheWindowOpenBlocks) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   ProbeRun run("window-wait-key", {"DISPLAY=" + display.name()});

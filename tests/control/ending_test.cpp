@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "platform/input/waits.h"
@@ -15,11 +16,13 @@
 #include "platform/system/process.h"
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
 #include "support/ending_report.h"
 #include "support/png_image.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -35,17 +38,11 @@ std::string literal(const std::string& text) {
   return out;
 }
 
-class EndingTest : public ::testing::Test {
+class EndingTest : public tovrin_test::Test {
  protected:
   void SetUp() override {
-    platform::script::start();
-    rt::resetEndingState();
-    rt::resetMouseState();
-    rt::resetGraphicsModeState();
     tovrin_test::reportAtExit();
   }
-  // A case that leaves graphics on must not leave it on for the next suite.
-  void TearDown() override { rt::resetGraphicsModeState(); }
 };
 
 TEST_F(EndingTest, ExitCodesKeepTheirLowEightBits) {
@@ -104,28 +101,32 @@ TEST_F(EndingTest, ASoundingToneIsStoppedBeforeThePromptsBeep) {
 // The tone trace of each ending, started while a 440 Hz tone sounds (from
 // 0 ms) and answered by a key at 10 ms: silence first, then the prompt's
 // 1000 Hz beep of 250 ms for the endings that prompt, and silence at exit.
-TEST_F(EndingTest, EveryEndingSilencesTheSpeakerAndOnlyThePromptsBeep) {
-  struct Case {
-    const char* name;
-    void (*end)();
-    int exitCode;
-    const char* tones;
-  };
-  const Case cases[] = {
-      {"endProgram", [] { rt::endProgram(); }, 0, "[tones 0:440 0:0 0:1000 250:0]"},
-      {"endWithPrompt(-1)", [] { rt::endWithPrompt(-1); }, 255, "[tones 0:440 0:0 0:1000 250:0]"},
-      {"quitProgram", [] { rt::quitProgram(); }, 0, "[tones 0:440 0:0]"},
-      {"quitWithCode(1)", [] { rt::quitWithCode(1); }, 1, "[tones 0:440 0:0]"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform::script::start();
-    tovrin_test::reportAtExit();
-    rt::toneOn(440);
-    platform::script::keysAt(10, "k");
-    EXPECT_EXIT(c.end(), ExitedWithCode(c.exitCode), literal(c.tones));
-  }
+struct SilenceCase {
+  const char* name;
+  void (*end)();
+  int exitCode;
+  const char* tones;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* out) { *out << c.name; }
+
+class EndingSilenceTest : public EndingTest, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(EndingSilenceTest, EveryEndingSilencesTheSpeakerAndOnlyThePromptsBeep) {
+  const SilenceCase& c = GetParam();
+  rt::toneOn(440);
+  platform::script::keysAt(10, "k");
+  EXPECT_EXIT(c.end(), ExitedWithCode(c.exitCode), literal(c.tones));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndingSilenceTest,
+    ::testing::Values(
+        SilenceCase{"endProgram", [] { rt::endProgram(); }, 0, "[tones 0:440 0:0 0:1000 250:0]"},
+        SilenceCase{"endWithPrompt", [] { rt::endWithPrompt(-1); }, 255, "[tones 0:440 0:0 0:1000 250:0]"},
+        SilenceCase{"quitProgram", [] { rt::quitProgram(); }, 0, "[tones 0:440 0:0]"},
+        SilenceCase{"quitWithCode", [] { rt::quitWithCode(1); }, 1, "[tones 0:440 0:0]"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndingTest, PressAnyKeyReturnsTheFirstCodeOfTheKey) {
   platform::script::extendedKeyAt(10, 59);
@@ -182,7 +183,7 @@ TEST_F(EndingTest, GraphicsPromptIsDrawnInItsBoxAndTheTextScreenIsCleared) {
   std::remove(snapshotPath().c_str());
   rt::enterGraphics();
   platform::script::keysAt(500, " ");
-  platform::process::setExitObserver(snapshotAtExit);
+  platform::testing::setExitObserver(snapshotAtExit);
   EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0), literal("[exit 0]\n[row 25:]"));
 
   tovrin_test::PngImage png;

@@ -10,17 +10,14 @@
 #include "platform/testing/script.h"
 #include "platform/sound/speaker.h"
 #include "runtime/control/graphics_mode.h"
+#include "support/fixture.h"
 
 namespace {
 
 using platform::script::ToneEvent;
 
-class HelpersTest : public ::testing::Test {
+class HelpersTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetGraphicsModeState();
-  }
 };
 
 TEST_F(HelpersTest, MovingOneCoordinateKeepsTheOther) {

@@ -5,31 +5,32 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <tuple>
+
 #include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
+#include "platform/testing/testing.h"
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
 #include "support/ending_report.h"
+#include "support/fixture.h"
 
 namespace {
 
 using ::testing::ExitedWithCode;
 using platform::clock::nowMs;
-using platform::keyboard::looks;
+using platform::testing::keyboardLooks;
 using platform::script::extendedKeyAt;
 using platform::script::keysAt;
 using platform::script::mouseAt;
 
-class KeyboardWaitsTest : public ::testing::Test {
+class KeyboardWaitsTest : public tovrin_test::Test {
  protected:
   void SetUp() override {
-    platform::script::start();
-    rt::resetKeyboardWaitsState();
-    rt::resetMouseState();
-    rt::resetEndingState();
     tovrin_test::reportAtExit();
   }
   // A mouse driver, detected as startProgram does.
@@ -91,31 +92,39 @@ TEST_F(KeyboardWaitsTest, PollKeyByArgument) {
 }
 
 // The stepping of the timed wait: (t, when its first look comes, how many
-// looks it makes with nothing typed).
-TEST_F(KeyboardWaitsTest, TimedWaitSteppingWithNothingTyped) {
-  struct Case {
-    int16_t ms;
-    int64_t firstLookMs;
-    int64_t looks;
-  };
-  for (const Case& c : {Case{1000, 0, 21}, Case{120, 20, 3}, Case{-5, 0, 1}, Case{49, 49, 1},
-                        Case{50, 0, 2}, Case{0, 0, 1}, Case{-32768, 0, 1}, Case{32767, 17, 656}}) {
-    for (int16_t key : {0, 65, -1}) {
-      SCOPED_TRACE(testing::Message() << "t " << c.ms << " key " << key);
-      platform::script::start();
-      keysAt(c.firstLookMs, "");  // nothing: only time
-      EXPECT_EQ(rt::waitForKeyTimed(key, c.ms), 0);
-      EXPECT_EQ(looks(), c.looks);
-      EXPECT_EQ(nowMs(), c.ms > 0 ? c.ms : 0);
-    }
-  }
+// looks it makes with nothing typed), for each kind of key argument.
+struct SteppingCase {
+  int16_t ms;
+  int64_t firstLookMs;
+  int64_t looks;
+};
+
+void PrintTo(const SteppingCase& c, std::ostream* out) { *out << "t " << c.ms; }
+
+class TimedWaitSteppingTest : public KeyboardWaitsTest,
+                              public ::testing::WithParamInterface<std::tuple<SteppingCase, int16_t>> {};
+
+TEST_P(TimedWaitSteppingTest, WithNothingTyped) {
+  const auto& [c, key] = GetParam();
+  keysAt(c.firstLookMs, "");  // nothing: only time
+  EXPECT_EQ(rt::waitForKeyTimed(key, c.ms), 0);
+  EXPECT_EQ(keyboardLooks(), c.looks);
+  EXPECT_EQ(nowMs(), c.ms > 0 ? c.ms : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TimedWaitSteppingTest,
+    ::testing::Combine(::testing::Values(SteppingCase{1000, 0, 21}, SteppingCase{120, 20, 3},
+                                         SteppingCase{-5, 0, 1}, SteppingCase{49, 49, 1},
+                                         SteppingCase{50, 0, 2}, SteppingCase{0, 0, 1},
+                                         SteppingCase{-32768, 0, 1}, SteppingCase{32767, 17, 656}),
+                       ::testing::Values<int16_t>(0, 65, -1)));
 
 TEST_F(KeyboardWaitsTest, TimedWaitFirstLookComesAfterTheRemainder) {
   keysAt(19, "k");
   EXPECT_EQ(rt::waitForKeyTimed(0, 120), 'k');
   EXPECT_EQ(nowMs(), 20);
-  EXPECT_EQ(looks(), 1);
+  EXPECT_EQ(keyboardLooks(), 1);
 }
 
 TEST_F(KeyboardWaitsTest, TimedWaitAnswersAKeyWithinOneStep) {
@@ -140,7 +149,7 @@ TEST_F(KeyboardWaitsTest, TimedWaitForOneKeyLosesTheOthers) {
 TEST_F(KeyboardWaitsTest, PauseOrQuitReturnsWhatWasReadLast) {
   EXPECT_EQ(rt::pauseOrQuit(0, 300), 0);
   EXPECT_EQ(nowMs(), 300);
-  EXPECT_EQ(looks(), 7);
+  EXPECT_EQ(keyboardLooks(), 7);
   keysAt(370, "b");  // during the last step of 100 ms from 300
   EXPECT_EQ(rt::pauseOrQuit(65, 100), 98);
   EXPECT_EQ(nowMs(), 400);
@@ -232,31 +241,42 @@ TEST_F(KeyboardWaitsTest, WaitForKeyWithMouseAnswersMovesAndClicks) {
   EXPECT_EQ(nowMs(), 300);
 }
 
-TEST_F(KeyboardWaitsTest, WaitForClickByButton) {
-  struct Case {
-    int16_t button;
-    int clickButtons;
-    int16_t result;
-    int64_t atMs;  // when the wait answers
-  };
-  // Clicks at 100 (release 150), then a movement at 200, a left click at 300.
-  for (const Case& c : {Case{0, 1, 1, 150}, Case{0, 2, 2, 150}, Case{0, 3, 3, 150}, Case{0, 4, 1, 350},
-                        Case{1, 2, 1, 350}, Case{2, 2, 2, 150}, Case{5, 5, 5, 150}, Case{5, 1, 0, 200},
-                        Case{-1, 1, 0, 200}, Case{8, 4, 0, 200}, Case{3, 3, 3, 150}}) {
-    SCOPED_TRACE(testing::Message() << "button " << c.button << " click " << c.clickButtons);
-    platform::script::start();
-    rt::resetKeyboardWaitsState();
-    withMouse();
-    mouseAt(100, 320, 96, c.clickButtons);
-    mouseAt(150, 320, 96, 0);
-    mouseAt(200, 336, 96, 0);
-    mouseAt(300, 336, 96, 1);
-    mouseAt(350, 336, 96, 0);
-    keysAt(120, "z");  // other keys are dropped
-    EXPECT_EQ(rt::waitForClick(c.button), c.result);
-    EXPECT_EQ(nowMs(), c.atMs);
-  }
+// The click wait by its button argument: the buttons of a click at 100
+// (released at 150), then a movement at 200 and a left click at 300; what
+// the wait answers and when.
+struct ClickCase {
+  int16_t button;
+  int clickButtons;
+  int16_t result;
+  int64_t atMs;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) {
+  *out << "button " << c.button << " click " << c.clickButtons;
 }
+
+class WaitForClickTest : public KeyboardWaitsTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(WaitForClickTest, ByButton) {
+  const ClickCase& c = GetParam();
+  withMouse();
+  mouseAt(100, 320, 96, c.clickButtons);
+  mouseAt(150, 320, 96, 0);
+  mouseAt(200, 336, 96, 0);
+  mouseAt(300, 336, 96, 1);
+  mouseAt(350, 336, 96, 0);
+  keysAt(120, "z");  // other keys are dropped
+  EXPECT_EQ(rt::waitForClick(c.button), c.result);
+  EXPECT_EQ(nowMs(), c.atMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WaitForClickTest,
+                         ::testing::Values(ClickCase{0, 1, 1, 150}, ClickCase{0, 2, 2, 150},
+                                           ClickCase{0, 3, 3, 150}, ClickCase{0, 4, 1, 350},
+                                           ClickCase{1, 2, 1, 350}, ClickCase{2, 2, 2, 150},
+                                           ClickCase{5, 5, 5, 150}, ClickCase{5, 1, 0, 200},
+                                           ClickCase{-1, 1, 0, 200}, ClickCase{8, 4, 0, 200},
+                                           ClickCase{3, 3, 3, 150}));
 
 TEST_F(KeyboardWaitsTest, EscEndsTheClickWaitEvenWithoutAMouse) {
   keysAt(10, "a\x1b");

@@ -14,8 +14,11 @@
 #include <string>
 
 #include "support/temp_tree.h"
+#include "support/fixture.h"
 
 namespace {
+
+using DialogueMemoryTest = tovrin_test::Test;
 
 struct Measured {
   int exitCode = -1;
@@ -64,7 +67,7 @@ Measured visit(int rounds) {
   return m;
 }
 
-TEST(DialogueMemoryTest, TenThousandRoundsInConstantMemory) {
+TEST_F(DialogueMemoryTest, TenThousandRoundsInConstantMemory) {
   tovrin_test::TempTree tree;
   const Measured few = visit(10);
   const Measured many = visit(10000);

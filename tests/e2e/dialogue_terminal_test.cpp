@@ -11,8 +11,11 @@
 
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
+#include "support/fixture.h"
 
 namespace {
+
+using DialogueTerminalTest = tovrin_test::Test;
 
 using tovrin_test::ExitStatus;
 using tovrin_test::TerminalSession;
@@ -26,7 +29,7 @@ void firstWish(TerminalSession& s, const std::string& keys) {
   s.send(keys);
 }
 
-TEST(DialogueTerminalTest, WholeVisit) {
+TEST_F(DialogueTerminalTest, WholeVisit) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   EXPECT_TRUE(s.waitForRow(1, "The Tovrin version 1.0")) << s.screenText();
@@ -59,7 +62,7 @@ TEST(DialogueTerminalTest, WholeVisit) {
 // An invalid choice: the pointer's corner under the bad character, the
 // message beside it, an empty line and the same prompt again. An empty
 // Enter then only asks again.
-TEST(DialogueTerminalTest, InvalidChoiceAndEmptyEnter) {
+TEST_F(DialogueTerminalTest, InvalidChoiceAndEmptyEnter) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   firstWish(s, "tea\r");
@@ -83,7 +86,7 @@ TEST(DialogueTerminalTest, InvalidChoiceAndEmptyEnter) {
 
 // 3 and Esc lead to the repeated offer with its one-space prompt; 65537
 // there counts as 1. Esc at a wish hands over nothing.
-TEST(DialogueTerminalTest, RepeatedOfferAndEsc) {
+TEST_F(DialogueTerminalTest, RepeatedOfferAndEsc) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   firstWish(s, "tea\r");
@@ -111,7 +114,7 @@ TEST(DialogueTerminalTest, RepeatedOfferAndEsc) {
 
 // Ctrl-C in a line: "<Ctrl-C>" right after the typed text, an empty line,
 // "Press any key...", and after a key exit code 1.
-TEST(DialogueTerminalTest, CtrlCEndsWithCode1) {
+TEST_F(DialogueTerminalTest, CtrlCEndsWithCode1) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   firstWish(s, "te\x03");
@@ -151,7 +154,7 @@ Latency echoTimes(TerminalSession& s, int column, int row) {
   return {ms[ms.size() / 2], ms[ms.size() * 99 / 100]};
 }
 
-TEST(DialogueTerminalTest, KeyToEchoUnder2Ms) {
+TEST_F(DialogueTerminalTest, KeyToEchoUnder2Ms) {
   TerminalSession program(TOVRIN_BINARY);
   ASSERT_TRUE(program.waitForRow(2, "What would you like, sir?"));
   ASSERT_TRUE(program.waitFor([&] { return program.cursorRow() == 3 && program.cursorColumn() == 2; }));

@@ -11,8 +11,11 @@
 
 #include "platform/screen/cp437.h"
 #include "support/terminal_session.h"
+#include "support/fixture.h"
 
 namespace {
+
+using TerminalE2E = tovrin_test::Test;
 
 using tovrin_test::ExitStatus;
 using tovrin_test::runPiped;
@@ -44,7 +47,7 @@ void startDrawn(TerminalSession& s, int lastVisibleRow, const std::string& expec
   s.settle(50);
 }
 
-TEST(TerminalE2E, ProbeDrawsTheModelExactlyAt80x25) {
+TEST_F(TerminalE2E, ProbeDrawsTheModelExactlyAt80x25) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "40", "12"}, 80, 25);
   startDrawn(s, 25, patternRow(25));
   EXPECT_TRUE(s.alternateScreen());
@@ -65,7 +68,7 @@ TEST(TerminalE2E, ProbeDrawsTheModelExactlyAt80x25) {
   EXPECT_NE(out.rfind("\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"), std::string::npos);
 }
 
-TEST(TerminalE2E, LargerTerminalShowsTheModelAtTopLeft) {
+TEST_F(TerminalE2E, LargerTerminalShowsTheModelAtTopLeft) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "80", "24"}, 120, 40);
   startDrawn(s, 25, patternRow(25));
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.row(r), patternRow(r)) << "row " << r;
@@ -77,7 +80,7 @@ TEST(TerminalE2E, LargerTerminalShowsTheModelAtTopLeft) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(TerminalE2E, SmallerTerminalShowsThePartWithTheCursor) {
+TEST_F(TerminalE2E, SmallerTerminalShowsThePartWithTheCursor) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "70", "22"}, 60, 20);
   // Model columns 11-70 and rows 3-22 are in view.
   startDrawn(s, 20, patternRow(22, 11, 70));
@@ -89,7 +92,7 @@ TEST(TerminalE2E, SmallerTerminalShowsThePartWithTheCursor) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(TerminalE2E, ResizeRedrawsAndNeverBreaks) {
+TEST_F(TerminalE2E, ResizeRedrawsAndNeverBreaks) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "5", "3"}, 80, 25);
   startDrawn(s, 25, patternRow(25));
   s.resize(100, 30);
@@ -109,7 +112,7 @@ TEST(TerminalE2E, ResizeRedrawsAndNeverBreaks) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(TerminalE2E, PointerCellIsInverted) {
+TEST_F(TerminalE2E, PointerCellIsInverted) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {}, 80, 25);
   startDrawn(s, 25, patternRow(25));
   EXPECT_FALSE(s.cellReversed(3, 2));
@@ -123,7 +126,7 @@ TEST(TerminalE2E, PointerCellIsInverted) {
   EXPECT_TRUE(s.waitExit().exitedWith(0));
 }
 
-TEST(TerminalE2E, KeysArriveAsDosCodes) {
+TEST_F(TerminalE2E, KeysArriveAsDosCodes) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"keys"}, 80, 25);
   ASSERT_TRUE(s.waitForRow(1, "ready"));
   s.send("a\r\x7f\x03\x1b[A\x1b[1;5D\x1bOP\x1b[24~\x1bx\xc3\xa9\x1b[99~\x1b[<0;5;5M");
@@ -136,7 +139,7 @@ TEST(TerminalE2E, KeysArriveAsDosCodes) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(TerminalE2E, CtrlCAtTheKeyWaitingTestIsTheSystemBreak) {
+TEST_F(TerminalE2E, CtrlCAtTheKeyWaitingTestIsTheSystemBreak) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "3"}, 80, 25);
   ASSERT_TRUE(s.waitForRow(3, "line 3"));
   s.send("w");
@@ -156,7 +159,7 @@ struct FatalCase {
   const char* message;  // on stderr, or null
 };
 
-TEST(TerminalE2E, EveryFatalEndingRestoresTheTerminal) {
+TEST_F(TerminalE2E, EveryFatalEndingRestoresTheTerminal) {
   const FatalCase cases[] = {
       {"SIGTERM", "", SIGTERM, SIGTERM, nullptr},
       {"SIGHUP", "", SIGHUP, SIGHUP, nullptr},
@@ -186,7 +189,7 @@ TEST(TerminalE2E, EveryFatalEndingRestoresTheTerminal) {
   }
 }
 
-TEST(TerminalE2E, ExitCodeAndTheClosedTerminal) {
+TEST_F(TerminalE2E, ExitCodeAndTheClosedTerminal) {
   {
     TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "1"}, 80, 25);
     ASSERT_TRUE(s.waitForRow(1, "line 1"));
@@ -205,7 +208,7 @@ TEST(TerminalE2E, ExitCodeAndTheClosedTerminal) {
   }
 }
 
-TEST(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
+TEST_F(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
   const std::vector<std::string> visit = {
       "The Tovrin version 1.0",
       "What would you like, sir?",
@@ -241,7 +244,7 @@ TEST(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
   }
 }
 
-TEST(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
+TEST_F(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
   const auto run = runPiped(TOVRIN_BINARY, {}, "tea\r2\rx");
   EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
   EXPECT_EQ(run.out,
@@ -255,7 +258,7 @@ TEST(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
   EXPECT_EQ(lines.out, expected);
 }
 
-TEST(TerminalE2E, PipedKeysAndTheirEnd) {
+TEST_F(TerminalE2E, PipedKeysAndTheirEnd) {
   const auto typed = runPiped(TOVRIN_SCREEN_PROBE, {"keys"}, "ab\r\n\x1b[A\x1b" "c\xe9q");
   EXPECT_TRUE(typed.status.exitedWith(0)) << typed.status;
   EXPECT_EQ(typed.out, "ready\n97 98 13 0 72 27 99 233\n");
@@ -274,7 +277,7 @@ int64_t cpuNs(pid_t pid) {
   return ns;
 }
 
-TEST(TerminalE2E, WaitingForAKeyUsesNoCpu) {
+TEST_F(TerminalE2E, WaitingForAKeyUsesNoCpu) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "1"}, 80, 25);
   ASSERT_TRUE(s.waitForRow(1, "line 1"));
   s.settle(200);

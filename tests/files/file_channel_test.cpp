@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing/testing.h"
 #include "platform/files/files.h"
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
@@ -23,21 +24,15 @@
 #include "support/environment.h"
 #include "support/ending_report.h"
 #include "support/temp_tree.h"
+#include "support/fixture.h"
 
 namespace {
 
 using tovrin_test::readFile;
 using tovrin_test::writeFile;
 
-class FileChannelTest : public ::testing::Test {
+class FileChannelTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    platform::files::resetFilesState();
-    rt::resetFileChannelState();
-    rt::resetOutputRoutingState();
-  }
-  void TearDown() override { platform::files::resetFilesState(); }
   tovrin_test::TempTree tree;
 };
 
@@ -93,7 +88,7 @@ TEST_F(FileChannelTest, ReadLineTable) {
   // The same results whatever the platform reads ahead, CR LF split or not.
   for (const int32_t ahead : {65536, 1, 2, 3}) {
     for (const LineCase& c : lineCases()) {
-      platform::files::setReadAhead(ahead);
+      platform::testing::setReadAhead(ahead);
       writeFile("in.txt", c.contents);
       rt::openFile(rt::RtString("in.txt"), 1);
       ASSERT_GT(rt::channelHandle(), 0);
@@ -187,7 +182,7 @@ TEST_F(FileChannelTest, NamesOpenAsGiven) {
 TEST_F(FileChannelTest, AFileThatIsThereButCannotBeReadGivesMinusOne) {
   writeFile("locked.txt", "secret\r\n");
   // Found, then refused by the system (as a file without read permission is).
-  platform::files::failAfter(platform::files::Operation::open, 1, EACCES);
+  platform::testing::failAfter(platform::testing::FileOperation::open, 1, EACCES);
   rt::openChannel(rt::RtString("read locked.txt"));
   EXPECT_EQ(rt::channelHandle(), -1);
   EXPECT_EQ(screenText(), "");
@@ -254,7 +249,7 @@ TEST_F(FileChannelTest, TransfersAndTheirFailureFlags) {
   EXPECT_EQ(readFile("out.bin"), "\xe9txln\r\n");
 
   // A first transfer that fails still lets the line end through.
-  platform::files::failAfter(platform::files::Operation::write, 1, ENOSPC);
+  platform::testing::failAfter(platform::testing::FileOperation::write, 1, ENOSPC);
   rt::writeLine(rt::RtString("lost"), failed);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(readFile("out.bin"), "\xe9txln\r\n\r\n");
@@ -359,7 +354,7 @@ TEST_F(FileChannelTest, AFileRemovedOrCutWhileOpen) {
   EXPECT_EQ(readLines(3), (Results{{"two", 0}, {"three", 0}, {"", 1}}));
 
   writeFile("cut.txt", std::string(100000, 'c'));
-  platform::files::setReadAhead(1);
+  platform::testing::setReadAhead(1);
   rt::openChannel(rt::RtString("read cut.txt"));
   EXPECT_EQ(readLines(1), (Results{{std::string(256, 'c'), 0}}));
   ::truncate("cut.txt", 300);
@@ -368,12 +363,12 @@ TEST_F(FileChannelTest, AFileRemovedOrCutWhileOpen) {
 
 TEST_F(FileChannelTest, AFailedReadIsNoEnd) {
   writeFile("in.txt", "ab\r\ncd\r\n");
-  platform::files::setReadAhead(1);
+  platform::testing::setReadAhead(1);
   rt::openChannel(rt::RtString("read in.txt"));
-  platform::files::failAfter(platform::files::Operation::read, 2, EIO);
+  platform::testing::failAfter(platform::testing::FileOperation::read, 2, EIO);
   // a, then the failure (nothing), then b and the line end.
   EXPECT_EQ(readLines(2), (Results{{"ab", 0}, {"cd", 0}}));
-  platform::files::failAfter(platform::files::Operation::read, 1, EIO);
+  platform::testing::failAfter(platform::testing::FileOperation::read, 1, EIO);
   int16_t value = 0;
   int16_t ended = 1;
   rt::readByte(value, ended);
@@ -381,7 +376,7 @@ TEST_F(FileChannelTest, AFailedReadIsNoEnd) {
   // The read after a CR fails: the CR stays, as at the end of the file.
   writeFile("cr.txt", "a\rb\r\n");
   rt::openChannel(rt::RtString("read cr.txt"));
-  platform::files::failAfter(platform::files::Operation::read, 3, EIO);
+  platform::testing::failAfter(platform::testing::FileOperation::read, 3, EIO);
   EXPECT_EQ(readLines(2), (Results{{"a\rb", 0}, {"", 1}}));
 }
 

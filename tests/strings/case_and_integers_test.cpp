@@ -10,14 +10,21 @@
 #include <string>
 
 #include "support/string_buffers.h"
+#include "support/fixture.h"
 
 namespace {
+
+using CaseConversion = tovrin_test::Test;
+using IntegerText = tovrin_test::Test;
+using TextToNumber = tovrin_test::Test;
+using DigitAt = tovrin_test::Test;
+using PassingConvention = tovrin_test::Test;
 
 using rt::RtString;
 
 std::string text(const RtString& s) { return rt::cStr(s); }
 
-TEST(CaseConversion, OnlyTheLettersOfOneCaseChange) {
+TEST_F(CaseConversion, OnlyTheLettersOfOneCaseChange) {
   EXPECT_EQ(text(rt::strUpper(RtString("Hello, World 42!"))), "HELLO, WORLD 42!");
   EXPECT_EQ(text(rt::strLower(RtString("Hello, World 42!"))), "hello, world 42!");
   EXPECT_EQ(text(rt::strUpper(RtString(""))), "");
@@ -36,12 +43,12 @@ TEST(CaseConversion, OnlyTheLettersOfOneCaseChange) {
   }
 }
 
-TEST(CaseConversion, ResultKeepsTheFirst256Characters) {
+TEST_F(CaseConversion, ResultKeepsTheFirst256Characters) {
   EXPECT_EQ(text(rt::strUpper(RtString(std::string(300, 'a').c_str()))), std::string(256, 'A'));
   EXPECT_EQ(text(rt::strLower(RtString(std::string(256, 'Q').c_str()))), std::string(256, 'q'));
 }
 
-TEST(IntegerText, DecimalTextAtTheLimits) {
+TEST_F(IntegerText, DecimalTextAtTheLimits) {
   struct Case {
     int16_t value;
     const char* expected;
@@ -57,7 +64,7 @@ TEST(IntegerText, DecimalTextAtTheLimits) {
   EXPECT_EQ(text(rt::textOf(int32_t{0})), "0");
 }
 
-TEST(IntegerText, MatchesTheCLibraryOverRandomValues) {
+TEST_F(IntegerText, MatchesTheCLibraryOverRandomValues) {
   std::mt19937 random(20261222);
   for (int i = 0; i < 20000; ++i) {
     const int32_t value = static_cast<int32_t>(random());
@@ -68,7 +75,7 @@ TEST(IntegerText, MatchesTheCLibraryOverRandomValues) {
   }
 }
 
-TEST(TextToNumber, ReadsTheLeadingNumberAndWraps) {
+TEST_F(TextToNumber, ReadsTheLeadingNumberAndWraps) {
   struct Case {
     const char* text;
     int32_t value;
@@ -82,7 +89,7 @@ TEST(TextToNumber, ReadsTheLeadingNumberAndWraps) {
   }
 }
 
-TEST(TextToNumber, SixteenBitReadKeepsTheLowBits) {
+TEST_F(TextToNumber, SixteenBitReadKeepsTheLowBits) {
   struct Case {
     const char* text;
     int16_t value;
@@ -94,7 +101,7 @@ TEST(TextToNumber, SixteenBitReadKeepsTheLowBits) {
   }
 }
 
-TEST(DigitAt, DigitValueOrNegative) {
+TEST_F(DigitAt, DigitValueOrNegative) {
   struct Case {
     const char* text;
     int16_t position, value;
@@ -107,7 +114,7 @@ TEST(DigitAt, DigitValueOrNegative) {
   }
 }
 
-TEST(PassingConvention, ArgumentsAreReleasedBeforeReturn) {
+TEST_F(PassingConvention, ArgumentsAreReleasedBeforeReturn) {
   RtString word("Mixed 12");
   const std::size_t none = rt::liveStringBuffers();
   EXPECT_EQ(BUFFERS_DURING(rt::strUpper(word)), none + 1);

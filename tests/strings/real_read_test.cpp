@@ -10,8 +10,11 @@
 #include <string>
 
 #include "platform/numeric/fpu.h"
+#include "support/fixture.h"
 
 namespace {
+
+using RealRead = tovrin_test::Test;
 
 double read(const std::string& s) { return rt::textToReal(rt::RtString(s.c_str())); }
 
@@ -22,7 +25,7 @@ void expectRead(const std::string& s, double expected) {
   EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "'" << s << "'";
 }
 
-TEST(RealRead, ResultsAtAGlance) {
+TEST_F(RealRead, ResultsAtAGlance) {
   struct Row {
     const char* text;
     double value;
@@ -40,7 +43,7 @@ TEST(RealRead, ResultsAtAGlance) {
   for (const Row& r : rows) expectRead(r.text, r.value);
 }
 
-TEST(RealRead, Edges) {
+TEST_F(RealRead, Edges) {
   expectRead("1 000 000", 1000000.0);
   expectRead("- 5", -5.0);
   expectRead("\t42", 0.0);  // a tab is not white space here
@@ -54,7 +57,7 @@ TEST(RealRead, Edges) {
   expectRead("1E- 2", 0.01);
 }
 
-TEST(RealRead, ExponentLetterBeforeAnyDigit) {
+TEST_F(RealRead, ExponentLetterBeforeAnyDigit) {
   expectRead("E5", 1.0);
   expectRead("-e3", -1.0);
   expectRead(" - E", -1.0);
@@ -63,7 +66,7 @@ TEST(RealRead, ExponentLetterBeforeAnyDigit) {
   expectRead("-.e2", -0.0);
 }
 
-TEST(RealRead, ExponentWrapsAtSixteenBits) {
+TEST_F(RealRead, ExponentWrapsAtSixteenBits) {
   expectRead("1e65536", 1.0);     // 65536 wraps to 0
   expectRead("1e65538", 100.0);
   expectRead("1e-65535", 10.0);   // -65535 wraps to 1
@@ -72,7 +75,7 @@ TEST(RealRead, ExponentWrapsAtSixteenBits) {
 // The mended fault: with the traps on, a value beyond the range of a double
 // gives the signed infinity instead of ending the program, and the traps
 // are on again afterwards.
-TEST(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
+TEST_F(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
   platform::fpu::enableTraps();
   const double inf = std::numeric_limits<double>::infinity();
   expectRead("1e400", inf);
@@ -99,7 +102,7 @@ TEST(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
 
 // The whole-number digits are gathered in an integer while that is exact;
 // past 2^53 each digit is one extended step stored to a double, as here.
-TEST(RealRead, LongDigitRunsFollowTheStoredSteps) {
+TEST_F(RealRead, LongDigitRunsFollowTheStoredSteps) {
   for (const std::string digits :
        {"9007199254740993", "12345678901234567890123", "98765432109876543210987654321"}) {
     volatile double value = 0.0;
@@ -115,7 +118,7 @@ TEST(RealRead, LongDigitRunsFollowTheStoredSteps) {
   EXPECT_EQ(read("0.14285714285714285714"), value);
 }
 
-TEST(RealRead, SinglePrecisionAndSecondEntryPoints) {
+TEST_F(RealRead, SinglePrecisionAndSecondEntryPoints) {
   EXPECT_EQ(rt::textToFloat(rt::RtString("3.14159")), 3.14159f);
   EXPECT_EQ(rt::floatOf(rt::RtString("-2.5e-3")), -2.5e-3f);
   EXPECT_EQ(rt::doubleOf(rt::RtString("0.3")), 0.30000000000000004);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/testing/testing.h"
 #include "platform/system/clock.h"
 #include "platform/system/process.h"
 #include "platform/screen/screen.h"
@@ -26,6 +27,6 @@ void report(int code) {
 
 }  // namespace
 
-void reportAtExit() { platform::process::setExitObserver(report); }
+void reportAtExit() { platform::testing::setExitObserver(report); }
 
 }  // namespace tovrin_test

@@ -15,6 +15,7 @@
 #include "support/environment.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using tovrin_test::writeFile;
 
 constexpr const char* interpreter = TOVRIN_SOURCE_DIR "/tests/programs/version_interpreter.sh";
 
-class ProbeTest : public testing::Test {
+class ProbeTest : public tovrin_test::Test {
  protected:
   tovrin_test::TempTree tree;
   ScopedVariable drive{"TOVRIN_DRIVE_C", tree.path().c_str()};

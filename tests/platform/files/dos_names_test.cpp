@@ -9,13 +9,16 @@
 
 #include "support/environment.h"
 #include "support/temp_tree.h"
+#include "support/fixture.h"
 
 namespace {
+
+using DosNamesTest = tovrin_test::Test;
 
 using platform::files::mapName;
 using platform::files::mappedPath;
 
-TEST(DosNamesTest, SeparatorsDrivesAndCharacters) {
+TEST_F(DosNamesTest, SeparatorsDrivesAndCharacters) {
   const tovrin_test::ScopedVariable driveC("TOVRIN_DRIVE_C", "/drives/c-root");
   const tovrin_test::ScopedVariable driveE("TOVRIN_DRIVE_E", "/drives/e/");
   struct Case {
@@ -40,7 +43,7 @@ TEST(DosNamesTest, SeparatorsDrivesAndCharacters) {
   for (const Case& c : cases) EXPECT_EQ(mappedPath(c.dosName), c.path) << c.dosName;
 }
 
-TEST(DosNamesTest, DriveDefaultsFollowTheDataDirectory) {
+TEST_F(DosNamesTest, DriveDefaultsFollowTheDataDirectory) {
   const tovrin_test::ScopedVariable driveD("TOVRIN_DRIVE_D", nullptr);
   const tovrin_test::ScopedVariable home("HOME", "/home/someone");
   const tovrin_test::ScopedVariable dataHome("XDG_DATA_HOME", "/data/home");
@@ -53,7 +56,7 @@ TEST(DosNamesTest, DriveDefaultsFollowTheDataDirectory) {
   EXPECT_EQ(mappedPath("d:x"), "/home/someone/.local/share/tovrin/d/x");
 }
 
-TEST(DosNamesTest, CaseBlindFallbackFindsExistingParts) {
+TEST_F(DosNamesTest, CaseBlindFallbackFindsExistingParts) {
   tovrin_test::TempTree tree;
   std::filesystem::create_directories("Korvel/Misc");
   tovrin_test::writeFile("Korvel/Misc/OSVER", "x");

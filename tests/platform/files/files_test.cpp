@@ -1,6 +1,7 @@
 // The file services on real files in a temporary directory: the three flag
 // sets, reads that match byte-by-byte reads, writes, the remembered closes,
 // failures that really happen and injected ones.
+#include "platform/testing/testing.h"
 #include "platform/files/files.h"
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 
 #include "support/environment.h"
 #include "support/temp_tree.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -24,10 +26,8 @@ using files::OpenFlags;
 using tovrin_test::readFile;
 using tovrin_test::writeFile;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public tovrin_test::Test {
  protected:
-  void SetUp() override { files::resetFilesState(); }
-  void TearDown() override { files::resetFilesState(); }
   tovrin_test::TempTree tree;
 };
 
@@ -102,7 +102,7 @@ TEST_F(FilesTest, BufferedReadsGiveWhatByteReadsGive) {
   for (int i = 0; i < 200000; ++i) contents += static_cast<char>((i * 7919) % 256);
   writeFile("data", contents);
   for (const int32_t ahead : {1, 3, 4096, 65536}) {
-    files::setReadAhead(ahead);
+    platform::testing::setReadAhead(ahead);
     const int h = files::open("data", OpenFlags::read);
     ASSERT_GE(h, 0);
     EXPECT_EQ(readAllByBytes(h), contents) << "read-ahead " << ahead;
@@ -233,7 +233,7 @@ TEST_F(FilesTest, WritePairWritesBothTransfers) {
 }
 
 TEST_F(FilesTest, InjectedFaults) {
-  files::failAfter(files::Operation::open, 2, EACCES);
+  platform::testing::failAfter(platform::testing::FileOperation::open, 2, EACCES);
   const int first = files::open("a", OpenFlags::write);
   EXPECT_GE(first, 0);
   EXPECT_EQ(files::open("b", OpenFlags::write), -1);
@@ -241,7 +241,7 @@ TEST_F(FilesTest, InjectedFaults) {
   EXPECT_FALSE(tovrin_test::fileExists("b"));
 
   // A failed first transfer still lets the second one through.
-  files::failAfter(files::Operation::write, 1, ENOSPC);
+  platform::testing::failAfter(platform::testing::FileOperation::write, 1, ENOSPC);
   const files::PairWritten pair = files::writePair(first, "text", 4, "\r\n", 2);
   EXPECT_EQ(pair.first, -1);
   EXPECT_EQ(pair.second, 2);
@@ -249,9 +249,9 @@ TEST_F(FilesTest, InjectedFaults) {
 
   // A failed read takes no byte: the next read gives it.
   writeFile("r", "xyz");
-  files::setReadAhead(1);
+  platform::testing::setReadAhead(1);
   const int h = files::open("r", OpenFlags::read);
-  files::failAfter(files::Operation::read, 2, EIO);
+  platform::testing::failAfter(platform::testing::FileOperation::read, 2, EIO);
   uint8_t byte;
   ASSERT_EQ(files::read(h, &byte, 1), 1);
   EXPECT_EQ(byte, 'x');

@@ -12,7 +12,9 @@
 
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "support/png_image.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -50,10 +52,7 @@ std::vector<uint8_t> cellRows(int column, int row) {
   return rows;
 }
 
-class GraphicsTest : public ::testing::Test {
- protected:
-  void SetUp() override { platform::script::start(); }
-};
+using GraphicsTest = tovrin_test::Test;
 
 TEST_F(GraphicsTest, AutomaticDetectionNeedsTheRegisteredDriver) {
   int16_t driver = 0, mode = 0;
@@ -126,9 +125,9 @@ TEST_F(GraphicsTest, Psf2FontIsMappedThroughItsUnicodeTable) {
                                       0xE2, 0x98, 0xBA, 0xFE, 'B', 0xCC, 0x81, 0xFF};
   file.insert(file.end(), table.begin(), table.end());
   writeFile(tempPath("font2.psf"), file);
-  graphics::setFontPath(tempPath("font2.psf"));
+  platform::testing::setFontPath(tempPath("font2.psf"));
   open();
-  ASSERT_TRUE(graphics::fontLoaded());
+  ASSERT_TRUE(platform::testing::fontLoaded());
   platform::screen::setCursor(3, 2);
   platform::screen::write("A\xC4\x01" "B");
   EXPECT_EQ(cellRows(3, 2), glyphRows(0x81));
@@ -144,9 +143,9 @@ TEST_F(GraphicsTest, Psf1FontWithoutATableIsIndexedByTheByte) {
     file.insert(file.end(), rows.begin(), rows.end());
   }
   writeFile(tempPath("font1.psf"), file);
-  graphics::setFontPath(tempPath("font1.psf"));
+  platform::testing::setFontPath(tempPath("font1.psf"));
   open();
-  ASSERT_TRUE(graphics::fontLoaded());
+  ASSERT_TRUE(platform::testing::fontLoaded());
   platform::screen::write("a\xDB ");
   EXPECT_EQ(cellRows(1, 1), glyphRows('a'));
   EXPECT_EQ(cellRows(2, 1), glyphRows(0xDB));
@@ -158,31 +157,39 @@ TEST_F(GraphicsTest, Psf1FontWithoutATableIsIndexedByTheByte) {
 
 TEST_F(GraphicsTest, SystemFontDrawsTheCp437Glyphs) {
   open();
-  ASSERT_TRUE(graphics::fontLoaded()) << "console-data's default8x16.psf.gz";
+  ASSERT_TRUE(platform::testing::fontLoaded()) << "console-data's default8x16.psf.gz";
   platform::screen::write("\xDB_");
   EXPECT_EQ(cellRows(1, 1), glyphRows(0xFF));  // the full block
   EXPECT_NE(cellRows(2, 1), glyphRows(0));
   EXPECT_EQ(cellRows(2, 1)[0], 0);  // underscore: only low rows lit
 }
 
-TEST_F(GraphicsTest, MissingOrBrokenFontIsReportedOnceAndDrawsNoText) {
-  for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>{}, std::vector<uint8_t>{0x36, 0x04, 0x00, 16, 1, 2},
-                                             std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 255, 255, 255, 255}}) {
-    platform::script::start();
-    writeFile(tempPath("broken.psf"), broken);
-    graphics::setFontPath(tempPath("broken.psf"));
-    ::testing::internal::CaptureStderr();
-    open();
-    graphics::closeGraph();
-    open();
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "tovrin: cannot read the console font " + tempPath("broken.psf") +
-                        "; text is not drawn in graphics mode\n");
-    EXPECT_FALSE(graphics::fontLoaded());
-    platform::screen::write("\xDB\xDB");
-    EXPECT_EQ(cellRows(1, 1), glyphRows(0));
-  }
-  graphics::setFontPath("/nonexistent/font.psf.gz");
+// A font file that is empty, a PSF1 header cut short, or a PSF2 header with
+// impossible sizes.
+using BrokenFontTest = tovrin_test::TestWithParam<std::vector<uint8_t>>;
+
+TEST_P(BrokenFontTest, IsReportedOnceAndDrawsNoText) {
+  writeFile(tempPath("broken.psf"), GetParam());
+  platform::testing::setFontPath(tempPath("broken.psf"));
+  ::testing::internal::CaptureStderr();
+  open();
+  graphics::closeGraph();
+  open();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "tovrin: cannot read the console font " + tempPath("broken.psf") +
+                      "; text is not drawn in graphics mode\n");
+  EXPECT_FALSE(platform::testing::fontLoaded());
+  platform::screen::write("\xDB\xDB");
+  EXPECT_EQ(cellRows(1, 1), glyphRows(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenFontTest,
+                         ::testing::Values(std::vector<uint8_t>{}, std::vector<uint8_t>{0x36, 0x04, 0x00, 16, 1, 2},
+                                           std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 255, 255, 255,
+                                                                255}));
+
+TEST_F(GraphicsTest, MissingFontIsReported) {
+  platform::testing::setFontPath("/nonexistent/font.psf.gz");
   ::testing::internal::CaptureStderr();
   graphics::closeGraph();
   open();

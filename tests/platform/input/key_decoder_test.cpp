@@ -1,5 +1,6 @@
 // The key decoder, byte by byte and on both sides of the Esc delay.
 #include "platform/input/key_decoder.h"
+#include "support/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using KeyDecoderTest = tovrin_test::Test;
 
 using platform::keyboard::KeyDecoder;
 using platform::keyboard::KeyEvent;
@@ -53,7 +56,7 @@ struct Case {
   std::string_view events;
 };
 
-TEST(KeyDecoderTest, TerminalKeyTable) {
+TEST_F(KeyDecoderTest, TerminalKeyTable) {
   const Case cases[] = {
       {"a", "97"},
       {"\r", "13"},
@@ -146,7 +149,7 @@ TEST(KeyDecoderTest, TerminalKeyTable) {
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }
 
-TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
+TEST_F(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const Case cases[] = {
       {"\x1b[99~x", "120"},
       {"\x1b[200~hi\x1b[201~", "104 105"},  // bracketed paste: the text stays
@@ -167,7 +170,7 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }
 
-TEST(KeyDecoderTest, MouseReports) {
+TEST_F(KeyDecoderTest, MouseReports) {
   const Case cases[] = {
       {"\x1b[<0;10;5M", "m10,5,1"},
       {"\x1b[<0;10;5M\x1b[<0;10;5m", "m10,5,1 m10,5,0"},
@@ -202,7 +205,7 @@ TEST(KeyDecoderTest, MouseReports) {
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }
 
-TEST(KeyDecoderTest, LoneEscWaitsForTheDelayOfIdleInput) {
+TEST_F(KeyDecoderTest, LoneEscWaitsForTheDelayOfIdleInput) {
   KeyDecoder d;
   d.add(27, 100);
   EXPECT_TRUE(d.pending());
@@ -215,7 +218,7 @@ TEST(KeyDecoderTest, LoneEscWaitsForTheDelayOfIdleInput) {
   EXPECT_EQ(d.deadlineMs(), -1);
 }
 
-TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsKept) {
+TEST_F(KeyDecoderTest, SequenceSplitAcrossReadsIsKept) {
   // The bytes come one at a time, each just inside the delay of the last.
   KeyDecoder d;
   d.add(27, 0);
@@ -230,7 +233,7 @@ TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsKept) {
   EXPECT_EQ(drain(d), "x116");
 }
 
-TEST(KeyDecoderTest, NoTimeoutMeansNoSettling) {
+TEST_F(KeyDecoderTest, NoTimeoutMeansNoSettling) {
   // A program busy for a second reads ESC and later the rest: the decoder
   // never splits on the time of add() alone, only an idle timeout does.
   KeyDecoder d;
@@ -243,7 +246,7 @@ TEST(KeyDecoderTest, NoTimeoutMeansNoSettling) {
   EXPECT_EQ(drain(d), "x45");
 }
 
-TEST(KeyDecoderTest, EscThenKeyAfterTheDelayIsTwoKeys) {
+TEST_F(KeyDecoderTest, EscThenKeyAfterTheDelayIsTwoKeys) {
   KeyDecoder d;
   d.add(27, 0);
   d.timeout(30);
@@ -256,7 +259,7 @@ TEST(KeyDecoderTest, EscThenKeyAfterTheDelayIsTwoKeys) {
   EXPECT_EQ(drain(d), "27 91 65");
 }
 
-TEST(KeyDecoderTest, PartialMouseReportAtTimeoutIsDropped) {
+TEST_F(KeyDecoderTest, PartialMouseReportAtTimeoutIsDropped) {
   KeyDecoder d;
   for (char c : std::string_view("\x1b[<0;10")) d.add(static_cast<uint8_t>(c), 0);
   d.timeout(25);
@@ -265,7 +268,7 @@ TEST(KeyDecoderTest, PartialMouseReportAtTimeoutIsDropped) {
   EXPECT_EQ(drain(d), "122");
 }
 
-TEST(KeyDecoderTest, StreamBytesAreCodes) {
+TEST_F(KeyDecoderTest, StreamBytesAreCodes) {
   using S = KeyDecoder::Source;
   const Case cases[] = {
       {"ab\r", "97 98 13"},
@@ -289,7 +292,7 @@ TEST(KeyDecoderTest, StreamBytesAreCodes) {
   }
 }
 
-TEST(KeyDecoderTest, EveryByteSequenceLeavesTheDecoderSound) {
+TEST_F(KeyDecoderTest, EveryByteSequenceLeavesTheDecoderSound) {
   // Esc and every pair of bytes (and a third): no crash or undefined
   // behaviour (the sanitizer build runs this), and the idle timeout always
   // brings the decoder back to its ground state.

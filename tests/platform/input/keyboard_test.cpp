@@ -10,16 +10,14 @@
 
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
+#include "support/fixture.h"
 
 namespace {
 
 namespace keyboard = platform::keyboard;
 namespace waits = platform::waits;
 
-class KeyboardTest : public ::testing::Test {
- protected:
-  void SetUp() override { platform::script::start(); }
-};
+using KeyboardTest = tovrin_test::Test;
 
 TEST_F(KeyboardTest, ScanCodeThreeIsNotABreak) {
   // Ctrl-@ arrives as 0 and then 3; only a 3 of its own is Ctrl-C.

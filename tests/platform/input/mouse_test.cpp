@@ -8,6 +8,7 @@
 #include "platform/system/clock.h"
 #include "platform/graphics/graphics.h"
 #include "platform/testing/script.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -25,10 +26,9 @@ void moveTo(int x, int y, int buttons = 0) {
   call(3);
 }
 
-class MouseDriverTest : public ::testing::Test {
+class MouseDriverTest : public tovrin_test::Test {
  protected:
   void SetUp() override {
-    platform::script::start();
     platform::script::useMouse();
   }
 };

@@ -11,16 +11,16 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/stream_keyboard.h"
 #include "platform/testing/script.h"
+#include "support/fixture.h"
 
 namespace {
 
 namespace keyboard = platform::keyboard;
 namespace waits = platform::waits;
 
-class StreamKeyboardTest : public ::testing::Test {
+class StreamKeyboardTest : public tovrin_test::Test {
  protected:
   void SetUp() override {
-    platform::script::start();  // virtual clock, blank screen
     ASSERT_EQ(pipe(fds_), 0);
     keyboard::setBackend(keyboard::streamBackend(fds_[0]));
   }

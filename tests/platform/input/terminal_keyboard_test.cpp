@@ -16,6 +16,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/terminal_keyboard.h"
 #include "platform/testing/script.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -23,10 +24,9 @@ namespace clock = platform::clock;
 namespace keyboard = platform::keyboard;
 namespace waits = platform::waits;
 
-class TerminalKeyboardTest : public ::testing::Test {
+class TerminalKeyboardTest : public tovrin_test::Test {
  protected:
   void SetUp() override {
-    platform::script::start();
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     termios raw{};
     tcgetattr(slave_, &raw);
@@ -37,7 +37,6 @@ class TerminalKeyboardTest : public ::testing::Test {
   }
   void TearDown() override {
     keyboard::setBackend(nullptr);
-    platform::script::start();
     close(master_);
     close(slave_);
   }

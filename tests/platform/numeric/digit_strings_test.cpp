@@ -12,8 +12,12 @@
 #include <string>
 
 #include "support/decimal_reference.h"
+#include "support/fixture.h"
 
 namespace {
+
+using NumericDigits = tovrin_test::Test;
+using NumericPowerOfTen = tovrin_test::Test;
 
 using platform::numeric::DigitString;
 using platform::numeric::fixedDigits;
@@ -36,7 +40,7 @@ void expectDigits(const Expected& e) {
   EXPECT_EQ(d.pointPosition, e.pointPosition) << what;
 }
 
-TEST(NumericDigits, StatedExamplesLimitsAndTies) {
+TEST_F(NumericDigits, StatedExamplesLimitsAndTies) {
   const Expected cases[] = {
       {false, 9.96, 2, "10", 2},         // rounding carries into a new digit
       {true, 123.456, 2, "12346", 3},
@@ -68,7 +72,7 @@ TEST(NumericDigits, StatedExamplesLimitsAndTies) {
   for (const Expected& e : cases) expectDigits(e);
 }
 
-TEST(NumericDigits, SignBitAndValuesWithoutDigits) {
+TEST_F(NumericDigits, SignBitAndValuesWithoutDigits) {
   EXPECT_TRUE(significantDigits(-0.0, 3).negative);
   EXPECT_TRUE(fixedDigits(-2.5, 1).negative);
   EXPECT_TRUE(fixedDigits(-0.0001, 1).negative);  // rounds to zero, keeps its sign
@@ -99,7 +103,7 @@ void expectLikeReference(double value, int count) {
 
 // Powers of ten and their neighbours sit where the scaling needs its second
 // try and where digit counts change; the extremes of the range too.
-TEST(NumericDigits, PowersOfTenAndExtremesMatchTheReference) {
+TEST_F(NumericDigits, PowersOfTenAndExtremesMatchTheReference) {
   for (int e = -323; e <= 308; ++e) {
     const double p = std::strtod(("1e" + std::to_string(e)).c_str(), nullptr);
     for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY)}) {
@@ -112,7 +116,7 @@ TEST(NumericDigits, PowersOfTenAndExtremesMatchTheReference) {
   }
 }
 
-TEST(NumericDigits, RandomValuesMatchTheReference) {
+TEST_F(NumericDigits, RandomValuesMatchTheReference) {
   std::mt19937_64 random(20260515);
   const long n = reference::referenceCount(200000);
   for (long i = 0; i < n; ++i) {
@@ -121,7 +125,7 @@ TEST(NumericDigits, RandomValuesMatchTheReference) {
   }
 }
 
-TEST(NumericPowerOfTen, ExactRangeAndLimits) {
+TEST_F(NumericPowerOfTen, ExactRangeAndLimits) {
   using platform::numeric::powerOfTen;
   long double p = 1.0L;
   for (int n = 0; n <= 27; ++n, p *= 10.0L) EXPECT_EQ(powerOfTen(n), p) << n;
@@ -132,7 +136,7 @@ TEST(NumericPowerOfTen, ExactRangeAndLimits) {
 }
 
 // Across the table's range every power is 10^n correctly rounded to 64 bits.
-TEST(NumericPowerOfTen, CorrectlyRoundedAcrossTheTable) {
+TEST_F(NumericPowerOfTen, CorrectlyRoundedAcrossTheTable) {
   mpfr_t ten, power;
   mpfr_init2(ten, 64);
   mpfr_init2(power, 64);

@@ -1,6 +1,7 @@
 // Holding the floating-point traps: nothing traps inside a hold, for double
 // (SSE) and long double (x87) arithmetic alike, and the traps are back after.
 #include "platform/numeric/fpu.h"
+#include "support/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,14 @@
 
 namespace {
 
+using FpuTest = tovrin_test::Test;
+using FpuDeathTest = tovrin_test::Test;
+
 volatile double big = 1e308;
 volatile long double bigExtended = std::numeric_limits<long double>::max();
 volatile double zero = 0.0;
 
-TEST(FpuTest, HoldMasksBothUnitsAndRestoresTheTraps) {
+TEST_F(FpuTest, HoldMasksBothUnitsAndRestoresTheTraps) {
   platform::fpu::enableTraps();
   {
     platform::fpu::TrapHold hold;
@@ -42,7 +46,7 @@ TEST(FpuTest, HoldMasksBothUnitsAndRestoresTheTraps) {
 // handler of SIGFPE does not decide how the child ends.
 void trapped(int) { std::_Exit(77); }
 
-TEST(FpuDeathTest, TrapsFireAgainAfterTheHold) {
+TEST_F(FpuDeathTest, TrapsFireAgainAfterTheHold) {
   EXPECT_EXIT(
       {
         std::signal(SIGFPE, trapped);

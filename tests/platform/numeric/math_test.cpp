@@ -19,8 +19,11 @@
 #include <algorithm>
 
 #include "platform/numeric/fpu.h"
+#include "support/fixture.h"
 
 namespace {
+
+using MathLibraryTest = tovrin_test::Test;
 
 namespace pm = platform::math;
 
@@ -71,7 +74,7 @@ struct ErrorCase {
   double substitute;
 };
 
-TEST(MathLibraryTest, ErrorsWriteTheirLineSetErrnoAndReturnTheSubstitute) {
+TEST_F(MathLibraryTest, ErrorsWriteTheirLineSetErrnoAndReturnTheSubstitute) {
   const ErrorCase cases[] = {
       {"sqrt(-1)", [] { return pm::sqrt(-1); }, "sqrt: DOMAIN error\n", EDOM, nan},
       {"sqrt(-inf)", [] { return pm::sqrt(-inf); }, "sqrt: DOMAIN error\n", EDOM, nan},
@@ -112,7 +115,7 @@ TEST(MathLibraryTest, ErrorsWriteTheirLineSetErrnoAndReturnTheSubstitute) {
 
 // Arguments of magnitude 2^52 and more: the line, EDOM, and the C library's
 // value for the double as given. Just below, nothing.
-TEST(MathLibraryTest, HugeTrigonometricArgumentsArePartialLoss) {
+TEST_F(MathLibraryTest, HugeTrigonometricArgumentsArePartialLoss) {
   const double lossStart = 0x1p52;
   for (double x : {lossStart, -lossStart, 1e16, -3e200, std::numeric_limits<double>::max()}) {
     Call s = capture([&] { return pm::sin(x); });
@@ -132,7 +135,7 @@ TEST(MathLibraryTest, HugeTrigonometricArgumentsArePartialLoss) {
   EXPECT_EQ(quietCall.error, untouched);
 }
 
-TEST(MathLibraryTest, UnderflowGivesZeroWithoutALineOrErrno) {
+TEST_F(MathLibraryTest, UnderflowGivesZeroWithoutALineOrErrno) {
   struct Case {
     const char* what;
     std::function<double()> fn;
@@ -163,7 +166,7 @@ TEST(MathLibraryTest, UnderflowGivesZeroWithoutALineOrErrno) {
   }
 }
 
-TEST(MathLibraryTest, NaNAndInfiniteArgumentsWithoutError) {
+TEST_F(MathLibraryTest, NaNAndInfiniteArgumentsWithoutError) {
   struct Case {
     const char* what;
     std::function<double()> fn;
@@ -213,7 +216,7 @@ TEST(MathLibraryTest, NaNAndInfiniteArgumentsWithoutError) {
 
 // With the traps on, every error and every odd argument ends in its line or
 // its value: a trap would end this test by SIGFPE.
-TEST(MathLibraryTest, TrapsAreHeldAndComeBackOn) {
+TEST_F(MathLibraryTest, TrapsAreHeldAndComeBackOn) {
   double results[24];
   testing::internal::CaptureStderr();
   {
@@ -284,7 +287,7 @@ double randomArgument(std::mt19937_64& random) {
   }
 }
 
-TEST(MathLibraryTest, AgreesWithTheCLibraryWhereItReportsNoError) {
+TEST_F(MathLibraryTest, AgreesWithTheCLibraryWhereItReportsNoError) {
   using Unary = double (*)(double);
   struct Function {
     const char* name;
@@ -329,7 +332,7 @@ TEST(MathLibraryTest, AgreesWithTheCLibraryWhereItReportsNoError) {
   }
 }
 
-TEST(MathLibraryTest, BinaryFunctionsAgreeWithTheCLibraryWhereItReportsNoError) {
+TEST_F(MathLibraryTest, BinaryFunctionsAgreeWithTheCLibraryWhereItReportsNoError) {
   using Binary = double (*)(double, double);
   struct Function {
     const char* name;

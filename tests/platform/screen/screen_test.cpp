@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/script.h"
+#include "support/fixture.h"
 
 namespace {
 
 using platform::screen::cursorColumn;
 using platform::screen::cursorRow;
 
-class ScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override { platform::script::start(); }
-};
+using ScreenTest = tovrin_test::Test;
 
 TEST_F(ScreenTest, ByteInColumn80WrapsAtOnce) {
   platform::screen::setCursor(80, 3);

@@ -10,16 +10,16 @@
 
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
+#include "support/fixture.h"
 
 namespace {
 
 namespace screen = platform::screen;
 
 // A transcript into memory.
-class TranscriptTest : public ::testing::Test {
+class TranscriptTest : public tovrin_test::Test {
  protected:
   void SetUp() override {
-    platform::script::start();
     file_ = open_memstream(&buffer_, &size_);
     transcript_ = std::make_unique<platform::display::Transcript>(file_);
   }

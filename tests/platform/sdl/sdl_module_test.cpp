@@ -4,6 +4,7 @@
 // without the library. Each case runs in a fresh process of its own (a
 // death test that re-runs this program), so SDL starts with the
 // environment the case gives it.
+#include "platform/testing/testing.h"
 #include "platform/input/waits.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/library.h"
@@ -31,17 +32,16 @@
 #include "platform/sound/speaker.h"
 #include "runtime/control/graphics_mode.h"
 #include "support/environment.h"
+#include "support/fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class SdlModuleTest : public ::testing::Test {
+class SdlModuleTest : public tovrin_test::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    platform::script::start();
-    rt::resetGraphicsModeState();
   }
   // SDL's disk audio driver writes the samples to a file (named by the
   // process that runs the case); the case takes them with takeSamples.
@@ -108,9 +108,9 @@ TEST_F(SdlModuleTest, ToneIsASquareWaveOnTheAudioDeviceUntilToneOff) {
         std::this_thread::sleep_for(200ms);
         platform::speaker::toneOff();
         std::this_thread::sleep_for(150ms);
-        const int samples = platform::sdl::audioBufferSamples();
-        const int rate = platform::sdl::audioRateHz();
-        platform::sdl::closeAudio();
+        const int samples = platform::testing::audioBufferSamples();
+        const int rate = platform::testing::audioRateHz();
+        platform::testing::closeAudio();
         if (samples == 0 || samples > rate / 100) std::exit(20);  // a buffer of at most 10 ms
         std::exit(checkTone(takeSamples(file), rate, 440, 200));
       },
@@ -128,8 +128,8 @@ TEST_F(SdlModuleTest, AnEndingSilencesTheDevice) {
         std::this_thread::sleep_for(50ms);
         platform::process::shutdown();
         std::this_thread::sleep_for(100ms);
-        const int rate = platform::sdl::audioRateHz();
-        platform::sdl::closeAudio();
+        const int rate = platform::testing::audioRateHz();
+        platform::testing::closeAudio();
         const std::vector<int16_t> s = takeSamples(file);
         std::size_t last = s.size();
         while (last > 0 && s[last - 1] == 0) --last;
@@ -149,14 +149,14 @@ TEST_F(SdlModuleTest, AWaitLetsTheDeviceGoAfterASecondOfSilence) {
         platform::script::keysAt(3000, "b");
         platform::speaker::toneOn(440);
         platform::speaker::toneOff();
-        if (platform::sdl::audioBufferSamples() == 0) std::exit(1);
+        if (platform::testing::audioBufferSamples() == 0) std::exit(1);
         if (platform::waits::readKey() != 'a') std::exit(2);
-        if (platform::sdl::audioBufferSamples() == 0) std::exit(3);  // half a second: still held
+        if (platform::testing::audioBufferSamples() == 0) std::exit(3);  // half a second: still held
         if (platform::waits::readKey() != 'b') std::exit(4);
-        if (platform::sdl::audioBufferSamples() != 0) std::exit(5);  // let go meanwhile
+        if (platform::testing::audioBufferSamples() != 0) std::exit(5);  // let go meanwhile
         platform::speaker::toneOn(440);
-        if (platform::sdl::audioBufferSamples() == 0) std::exit(6);
-        platform::sdl::closeAudio();
+        if (platform::testing::audioBufferSamples() == 0) std::exit(6);
+        platform::testing::closeAudio();
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -164,7 +164,7 @@ TEST_F(SdlModuleTest, AWaitLetsTheDeviceGoAfterASecondOfSilence) {
 
 template <typename F>
 F sdlFunction(const char* name) {
-  return reinterpret_cast<F>(platform::sdl::function(name));
+  return reinterpret_cast<F>(platform::testing::sdlFunction(name));
 }
 
 void pushEvent(SDL_Event e) { sdlFunction<decltype(&SDL_PushEvent)>("SDL_PushEvent")(&e); }
@@ -278,7 +278,7 @@ TEST_F(SdlModuleTest, WithoutTheLibraryEverythingWorksSilentlyOffScreen) {
         rt::enterGraphics();
         platform::graphics::bar3d(0, 0, 9, 9, 0, false);
         platform::display::refresh();
-        const bool ok = !platform::sdl::loaded() && platform::graphics::isOpen() &&
+        const bool ok = !platform::testing::sdlLoaded() && platform::graphics::isOpen() &&
                         !platform::graphics::windowShowing() && platform::graphics::pixel(5, 0) == 15;
         rt::leaveGraphics();
         std::fflush(nullptr);

@@ -11,6 +11,7 @@
 
 #include "support/environment.h"
 #include "support/temp_tree.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using tovrin_test::fileExists;
 using tovrin_test::readFile;
 using tovrin_test::ScopedVariable;
 
-class CommandTest : public testing::Test {
+class CommandTest : public tovrin_test::Test {
  protected:
   tovrin_test::TempTree tree;  // also the current directory
   ScopedVariable drive{"TOVRIN_DRIVE_C", tree.path().c_str()};
