@@ -41,6 +41,22 @@ void idle() {
   if (state.backend != nullptr) state.backend->idle();
 }
 
+int watchFd() { return state.backend != nullptr ? state.backend->watchFd() : -1; }
+
+bool breakQueued() {
+  bool scanCode = state.scanCodeNext;
+  for (const uint8_t byte : state.queue) {
+    if (scanCode) {
+      scanCode = false;
+    } else if (byte == 0) {
+      scanCode = true;  // Ctrl-@ and the like: 0, then a scan code that may be 3
+    } else if (byte == 3) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void push(uint8_t byte) { state.queue.push_back(byte); }
 
 void pushExtended(uint8_t scanCode) {

@@ -33,6 +33,10 @@ struct Backend {
   // A program is idle (a delay is starting). A byte stream types its next
   // key here; live backends need do nothing.
   virtual void idle() {}
+  // The descriptor that becomes readable when input arrives, for waits on
+  // something else that must still see a break; -1 when there is none to
+  // watch (a byte stream types its keys only when a key is needed).
+  virtual int watchFd() const { return -1; }
 };
 
 void setBackend(Backend* backend);  // null: no keyboard, nothing ever waits
@@ -48,6 +52,13 @@ uint8_t take();
 
 // A delay is starting: the backend may type a key.
 void idle();
+
+// For a wait that is not for a key (the command interpreter's): the
+// backend's descriptor to watch beside what the wait waits for (-1: none),
+// and whether a Ctrl-C stands anywhere among the queued keys (not the scan
+// code 3 of an extended key). The look itself is waits::takeInput.
+int watchFd();
+bool breakQueued();
 
 // For backends: deliver keys.
 void push(uint8_t byte);

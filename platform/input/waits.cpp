@@ -57,6 +57,13 @@ void blockForInput() {
   keys->pump(-1);
 }
 
+void takeInput() {
+  keyboard::Backend* keys = keyboard::backend();
+  if (keys == nullptr) return;
+  keys->pump(0);
+  if (keyboard::breakQueued()) process::systemBreak();
+}
+
 void delayMs(int ms) {
   display::refresh();
   if (ms <= 0) return;

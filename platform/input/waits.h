@@ -25,6 +25,12 @@ void waitForInput(int timeoutMs);
 // audio device left resting after the last sound is let go meanwhile.
 void blockForInput();
 
+// The look a wait that is not for a key (the command interpreter's) makes
+// when the keyboard's descriptor is readable: what arrived is taken into
+// the queue, and a Ctrl-C anywhere among the queued keys ends the program
+// as the system's break does. Other keys stay queued for the program.
+void takeInput();
+
 // Returns after ms milliseconds (nothing for ms <= 0). The display is
 // brought up to date first, and keys from a pipe may be typed meanwhile.
 void delayMs(int ms);

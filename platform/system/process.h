@@ -30,4 +30,9 @@ void installSignalHandlers();
 // async-signal-safe function, or null.
 void setSignalSilencer(void (*silence)());
 
+// The process group of a command the program waits for (the command
+// interpreter service's child; 0: none). Every ending, the fatal signals'
+// too, kills that whole group first, so no command outlives the program.
+void setRunningChildGroup(int processGroup);
+
 }  // namespace platform::process

@@ -159,6 +159,35 @@ TEST_F(EndingTest, AHeldButtonIsWaitedForUnlessTheCodeIsNegative) {
   EXPECT_EXIT(rt::quitWithCode(-1), ExitedWithCode(255), literal("[exit -1 at 1 ms]"));
 }
 
+// A release that never comes (let go outside the window, its report cut
+// off): a Ctrl-C typed meanwhile, even behind another key, ends the wait as
+// the system's break; with no input left at all, the end of the keyboard
+// input ends it.
+struct LostReleaseCase {
+  const char* name;
+  const char* keys;  // typed at 500 ms, while the ending waits
+  std::string report;
+};
+
+void PrintTo(const LostReleaseCase& c, std::ostream* out) { *out << c.name; }
+
+class LostReleaseTest : public EndingTest, public ::testing::WithParamInterface<LostReleaseCase> {};
+
+TEST_P(LostReleaseTest, GivesWayToABreakOrTheEndOfTheInput) {
+  const LostReleaseCase& c = GetParam();
+  platform::script::useMouse();
+  platform::script::mouseAt(0, 100, 40, 1);
+  rt::startProgram();
+  platform::script::keysAt(500, c.keys);
+  EXPECT_EXIT(rt::quitProgram(), ::testing::KilledBySignal(SIGINT), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LostReleaseTest,
+    ::testing::Values(LostReleaseCase{"Ctrl-C behind a key", "a\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
+                      LostReleaseCase{"Ctrl-C", "\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
+                      LostReleaseCase{"no more input", "", "input has ended"}));
+
 TEST_F(EndingTest, ReleaseHidesAShownCursorOnce) {
   platform::script::useMouse();
   rt::startProgram();
