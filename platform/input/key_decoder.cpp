@@ -9,34 +9,13 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/input/key_codes.h"
 #include "platform/screen/cp437.h"
 
 namespace platform::keyboard {
 namespace {
 
 constexpr std::size_t maxParams = 32;  // longer sequences are dropped whole
-
-// Scan codes of the editing keys, plain and with Ctrl and Alt.
-struct EditCodes {
-  uint8_t plain, ctrl, alt;
-};
-constexpr EditCodes editCodes[] = {
-    {72, 141, 152},  // Up
-    {80, 145, 160},  // Down
-    {77, 116, 157},  // Right
-    {75, 115, 155},  // Left
-    {71, 119, 151},  // Home
-    {79, 117, 159},  // End
-    {73, 132, 153},  // PgUp
-    {81, 118, 161},  // PgDn
-    {82, 146, 162},  // Ins
-    {83, 147, 163},  // Del
-    {76, 143, 76},   // keypad 5
-};
-
-// Scan codes of the letters a-z, which Alt+letter delivers.
-constexpr uint8_t letterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // Parses "a;b;..." (only digits and ';') into at most 4 numbers.
 // Returns the count, or -1 for anything malformed or too large.
@@ -81,42 +60,6 @@ uint8_t cp437Byte(char32_t c) {
 }
 
 }  // namespace
-
-// Function keys F1-F12: plain, Shift, Ctrl, Alt.
-uint8_t functionKeyCode(int n, int modifiers) {
-  const bool shift = modifiers & 1, alt = modifiers & 10, ctrl = modifiers & 4;
-  if (n <= 10) {
-    if (ctrl) return static_cast<uint8_t>(94 + n - 1);
-    if (alt) return static_cast<uint8_t>(104 + n - 1);
-    if (shift) return static_cast<uint8_t>(84 + n - 1);
-    return static_cast<uint8_t>(59 + n - 1);
-  }
-  const int base = ctrl ? 137 : alt ? 139 : shift ? 135 : 133;
-  return static_cast<uint8_t>(base + n - 11);
-}
-
-uint8_t editingKeyCode(EditKey key, int modifiers) {
-  const EditCodes& c = editCodes[static_cast<int>(key)];
-  if (modifiers & 4) return c.ctrl;
-  if (modifiers & 10) return c.alt;
-  return c.plain;  // Shift does not change these keys on DOS
-}
-
-uint8_t altKeyCode(uint8_t byte) {
-  const uint8_t lower = (byte >= 'A' && byte <= 'Z') ? byte + 32 : byte;
-  if (lower >= 'a' && lower <= 'z') return letterScan[lower - 'a'];
-  if (byte >= '1' && byte <= '9') return static_cast<uint8_t>(120 + byte - '1');
-  switch (byte) {
-    case '0': return 129;
-    case '-': return 130;
-    case '=': return 131;
-    case 127:
-    case 8: return 14;    // Alt-Backspace
-    case 13: return 28;   // Alt-Enter
-    case 9: return 165;   // Alt-Tab
-    default: return 0;
-  }
-}
 
 KeyEvent KeyDecoder::takeEvent() {
   KeyEvent e = events_.front();
@@ -167,23 +110,23 @@ void KeyDecoder::ground(uint8_t byte) {
       return;
     }
     const bool wasCr = afterCr_;
-    afterCr_ = byte == 13;
+    afterCr_ = byte == key::enter;
     switch (byte) {
       case 0: afterZero_ = true; return;
-      case 27: state_ = State::escape; return;
-      case 13: pushKey(13); return;
-      case 10:
-        if (!wasCr) pushKey(13);
+      case key::esc: state_ = State::escape; return;
+      case key::enter: pushKey(key::enter); return;
+      case '\n':
+        if (!wasCr) pushKey(key::enter);
         return;
       default: pushKey(byte); return;
     }
   }
-  if (byte == 27) {
+  if (byte == key::esc) {
     state_ = State::escape;
   } else if (byte == 0) {
-    pushExtended(3);  // Ctrl-@
+    pushExtended(scan::ctrlAt);
   } else if (byte == 127) {
-    pushKey(8);
+    pushKey(key::backspace);
   } else if (byte < 0x80) {
     pushKey(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -221,7 +164,7 @@ void KeyDecoder::afterEscape(uint8_t byte) {
     return;
   }
   if (source_ == Source::stream) {
-    pushKey(27);
+    pushKey(key::esc);
     ground(byte);
     return;
   }
@@ -233,18 +176,18 @@ void KeyDecoder::afterEscape(uint8_t byte) {
 void KeyDecoder::pushAlt(uint8_t byte) {
   if (const uint8_t code = altKeyCode(byte); code != 0) return pushExtended(code);
   switch (byte) {
-    case 27:                            // Esc Esc: one Esc, the second may begin a sequence
-      pushKey(27);
+    case key::esc:  // Esc Esc: one Esc, the second may begin a sequence
+      pushKey(key::esc);
       state_ = State::escape;
       return;
     default:
-      pushKey(27);
+      pushKey(key::esc);
       ground(byte);
   }
 }
 
 void KeyDecoder::inCsi(uint8_t byte) {
-  if (byte == 27) {  // a new sequence begins: the broken one is dropped
+  if (byte == key::esc) {  // a new sequence begins: the broken one is dropped
     state_ = State::escape;
     return;
   }
@@ -296,7 +239,7 @@ void KeyDecoder::csiFinal(uint8_t final) {
   switch (final) {
     case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'H':
       return ss3Final(final, modifiers);  // the cursor keys read alike in both forms
-    case 'Z': return pushExtended(15);  // Shift-Tab
+    case 'Z': return pushExtended(scan::shiftTab);
     case 'P':
     case 'Q':
     case 'R':
@@ -332,7 +275,7 @@ void KeyDecoder::csiFinal(uint8_t final) {
 }
 
 void KeyDecoder::inSs3(uint8_t byte) {
-  if (byte == 27) {
+  if (byte == key::esc) {
     state_ = State::escape;
     return;
   }
@@ -362,7 +305,7 @@ void KeyDecoder::ss3Final(uint8_t final, int modifiers) {
     case 'E': return pushExtended(editingKeyCode(EditKey::center, modifiers));
     case 'P': case 'Q': case 'R': case 'S':
       return pushExtended(functionKeyCode(final - 'P' + 1, modifiers));
-    case 'M': return pushKey(13);  // keypad Enter
+    case 'M': return pushKey(key::enter);  // keypad Enter
     case 'a': case 'b': case 'c': case 'd':  // rxvt Ctrl with the arrows
       return ss3Final(static_cast<uint8_t>(final - 'a' + 'A'), 4);
     default: return;
@@ -421,24 +364,24 @@ void KeyDecoder::settle() {
   const State was = state_;
   state_ = State::ground;
   switch (was) {
-    case State::escape: pushKey(27); break;
+    case State::escape: pushKey(key::esc); break;
     case State::csi:
       // ESC [ alone was Alt-[ on a terminal; in a stream, Esc and '['.
       if (!params_.empty() || overlong_) break;
       if (source_ == Source::stream) {
-        pushKey(27);
+        pushKey(key::esc);
         pushKey('[');
       } else {
-        pushExtended(26);
+        pushExtended(scan::altLeftBracket);
       }
       break;
     case State::ss3:
       if (!params_.empty()) break;
       if (source_ == Source::stream) {
-        pushKey(27);
+        pushKey(key::esc);
         pushKey('O');
       } else {
-        pushExtended(24);  // Alt-O
+        pushExtended(scan::altO);
       }
       break;
     default: break;  // partial mouse reports, function keys and characters: dropped

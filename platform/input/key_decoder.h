@@ -27,16 +27,6 @@
 
 namespace platform::keyboard {
 
-// The DOS codes of named keys, for every backend that sees keys by name.
-// modifiers are xterm's bits: Shift 1, Alt 2, Ctrl 4, Meta 8 (Meta counts
-// as Alt); Ctrl wins over Alt, and Shift does not change the editing keys.
-enum class EditKey : uint8_t { up, down, right, left, home, end, pageUp, pageDown, insert, del, center };
-uint8_t functionKeyCode(int n, int modifiers);  // F1-F12: the scan code
-uint8_t editingKeyCode(EditKey key, int modifiers);
-// The scan code of Alt with a typed byte (a letter, a digit, - and =,
-// Backspace, Enter, Tab); 0 when DOS has none.
-uint8_t altKeyCode(uint8_t byte);
-
 struct KeyEvent {
   enum class Kind : uint8_t { key, extended, mouse };
   Kind kind = Kind::key;

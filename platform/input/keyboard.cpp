@@ -3,6 +3,8 @@
 
 #include <deque>
 
+#include "platform/input/key_codes.h"
+
 #include "platform/testing/testing.h"
 
 namespace platform::keyboard {
@@ -28,7 +30,7 @@ bool look() {
   return !state.queue.empty();
 }
 
-bool breakWaiting() { return !state.queue.empty() && state.queue.front() == 3 && !state.scanCodeNext; }
+bool breakWaiting() { return !state.queue.empty() && state.queue.front() == key::ctrlC && !state.scanCodeNext; }
 
 uint8_t take() {
   const uint8_t byte = state.queue.front();
@@ -50,7 +52,7 @@ bool breakQueued() {
       scanCode = false;
     } else if (byte == 0) {
       scanCode = true;  // Ctrl-@ and the like: 0, then a scan code that may be 3
-    } else if (byte == 3) {
+    } else if (byte == key::ctrlC) {
       return true;
     }
   }

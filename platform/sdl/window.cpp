@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/input/key_codes.h"
 #include "platform/input/key_decoder.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -74,7 +75,7 @@ bool drainWindow() {
         mouse::report(e.button.x, e.button.y, state.buttons);
         any = true;
         break;
-      case SDL_QUIT: keyboard::push(3); any = true; break;  // the window closed: a break
+      case SDL_QUIT: keyboard::push(keyboard::key::ctrlC); any = true; break;  // the window closed: a break
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           graphics::invalidateWindow();

@@ -1,7 +1,7 @@
 // The window's keys through the key decoder's tables of DOS codes.
 #include "platform/sdl/window_keys.h"
 
-#include "platform/input/key_decoder.h"
+#include "platform/input/key_codes.h"
 #include "platform/input/keyboard.h"
 #include "platform/screen/cp437.h"
 
@@ -49,13 +49,13 @@ void keyDown(const SDL_Keysym& k) {
   uint8_t byte = 0;  // what the terminal would send for the key
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: byte = ctrl ? 10 : 13; break;
-    case SDLK_BACKSPACE: byte = 8; break;
+    case SDLK_KP_ENTER: byte = ctrl ? keyboard::key::ctrlEnter : keyboard::key::enter; break;
+    case SDLK_BACKSPACE: byte = keyboard::key::backspace; break;
     case SDLK_TAB:
-      if (modifiers & 1) return keyboard::pushExtended(15);  // Shift-Tab
-      byte = 9;
+      if (modifiers & 1) return keyboard::pushExtended(keyboard::scan::shiftTab);
+      byte = keyboard::key::tab;
       break;
-    case SDLK_ESCAPE: return keyboard::push(27);
+    case SDLK_ESCAPE: return keyboard::push(keyboard::key::esc);
     default:
       if (!ctrl && !alt) return;  // printable: the text input brings it
       if (ctrl && key >= SDLK_a && key <= SDLK_z) return keyboard::push(static_cast<uint8_t>(key - SDLK_a + 1));
@@ -64,7 +64,13 @@ void keyDown(const SDL_Keysym& k) {
   if (alt && !ctrl) {
     if (const uint8_t code = keyboard::altKeyCode(byte); code != 0) return keyboard::pushExtended(code);
   }
-  if (byte == 8 || byte == 9 || byte == 10 || byte == 13) keyboard::push(byte);
+  switch (byte) {
+    case keyboard::key::backspace:
+    case keyboard::key::tab:
+    case keyboard::key::ctrlEnter:
+    case keyboard::key::enter: keyboard::push(byte); break;
+    default: break;
+  }
 }
 
 void textInput(const char* utf8, SDL_Keymod modifiers) {

@@ -5,6 +5,7 @@
 #include "runtime/console/line_editor.h"
 #include "runtime/testing.h"
 
+#include "platform/input/key_codes.h"
 #include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
@@ -14,12 +15,8 @@
 namespace rt {
 namespace {
 
-constexpr int ctrlC = 3;
-constexpr int backspace = 8;
-constexpr int enter = 13;
-constexpr int escape = 27;
-constexpr int leftArrow = 75;
-constexpr int rightArrow = 77;
+namespace key = platform::keyboard::key;
+namespace scan = platform::keyboard::scan;
 
 struct LineEditorState {
   RtString previousLine;
@@ -100,19 +97,19 @@ RtString editLine() {
     const int code = readKey();
     if (code == 0) {
       const int scanCode = readKey();
-      if (scanCode == leftArrow && edit.typed > 0) {
+      if (scanCode == scan::left && edit.typed > 0) {
         takeBack(edit);
-      } else if (scanCode == rightArrow && !recall(edit)) {
+      } else if (scanCode == scan::right && !recall(edit)) {
         return RtString();
       }
       continue;
     }
-    if (code == ctrlC) breakLine();
-    if (code == backspace) {
+    if (code == key::ctrlC) breakLine();
+    if (code == key::backspace) {
       if (edit.typed > 0) takeBack(edit);
-    } else if (code == enter) {
+    } else if (code == key::enter) {
       return accept(edit);
-    } else if (code == escape) {
+    } else if (code == key::esc) {
       wipe(edit);
       return accept(edit);
     } else if (code >= 32 && code <= 127) {

@@ -10,6 +10,7 @@
 
 #include "platform/input/waits.h"
 #include "platform/system/clock.h"
+#include "platform/input/key_codes.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/screen/screen.h"
@@ -21,7 +22,7 @@ namespace rt {
 namespace {
 
 constexpr int stepMs = 50;
-constexpr int16_t escKey = 27;
+constexpr int16_t escKey = platform::keyboard::key::esc;
 constexpr int16_t mouseMoved = -8;
 
 struct KeyboardWaitsState {
