@@ -102,34 +102,35 @@ Backend* backend() { return state.backend; }
 
 void request(Registers& regs) {
   state.log.push_back(regs);
-  if (regs.ax != 0 && !installed()) return;  // no driver: nothing answers
-  if (regs.ax == 3 || regs.ax == 11) state.backend->update();
-  switch (regs.ax) {
-    case 0:
+  const auto function = static_cast<MouseFunction>(regs.ax);
+  if (function != MouseFunction::reset && !installed()) return;  // no driver: nothing answers
+  if (function == MouseFunction::readState || function == MouseFunction::readMotion) state.backend->update();
+  switch (function) {
+    case MouseFunction::reset:
       resetDriver(regs);
       break;
-    case 1:
+    case MouseFunction::showCursor:
       if (state.shownLevel < 0) ++state.shownLevel;
       drawPointer();
       break;
-    case 2:
+    case MouseFunction::hideCursor:
       if (state.shownLevel > std::numeric_limits<int16_t>::min()) --state.shownLevel;
       drawPointer();
       break;
-    case 3:
+    case MouseFunction::readState:
       state.changedSinceRead = false;
       regs.bx = static_cast<int16_t>(state.buttons);
       regs.cx = static_cast<int16_t>(state.x);
       regs.dx = static_cast<int16_t>(state.y);
       break;
-    case 4:
+    case MouseFunction::setPosition:
       placeAt(regs.cx, regs.dx);
       drawPointer();
       break;
-    case 11:
+    case MouseFunction::readMotion:
       readMotion(regs);
       break;
-    case 26:
+    case MouseFunction::setSensitivity:
       state.speedX = std::clamp<int>(regs.bx, 1, 100);
       state.speedY = std::clamp<int>(regs.cx, 1, 100);
       state.threshold = regs.dx;

@@ -19,6 +19,17 @@
 
 namespace platform::mouse {
 
+// The driver functions, by the number a request holds in AX.
+enum class MouseFunction : int16_t {
+  reset = 0,
+  showCursor = 1,
+  hideCursor = 2,
+  readState = 3,
+  setPosition = 4,
+  readMotion = 11,
+  setSensitivity = 26,
+};
+
 struct Registers {
   int16_t ax = 0;
   int16_t bx = 0;

@@ -14,8 +14,10 @@ struct MouseState {
 };
 MouseState state;
 
-platform::mouse::Registers request(int16_t function, int16_t bx = 0, int16_t cx = 0, int16_t dx = 0) {
-  platform::mouse::Registers regs{function, bx, cx, dx};
+using platform::mouse::MouseFunction;
+
+platform::mouse::Registers request(MouseFunction function, int16_t bx = 0, int16_t cx = 0, int16_t dx = 0) {
+  platform::mouse::Registers regs{static_cast<int16_t>(function), bx, cx, dx};
   platform::mouse::request(regs);
   return regs;
 }
@@ -27,7 +29,7 @@ int16_t mouseCursorHidden() { return state.mouseCursorHidden; }
 
 int16_t mouseDetect() {
   state.mouseCursorHidden = 1;
-  const platform::mouse::Registers answer = request(0);
+  const platform::mouse::Registers answer = request(MouseFunction::reset);
   state.mousePresent = answer.ax == -1 ? 1 : 0;
   return state.mousePresent;
 }
@@ -35,13 +37,13 @@ int16_t mouseDetect() {
 void mouseShowCursor() {
   if (state.mousePresent != 1) return;
   state.mouseCursorHidden = 0;
-  request(1);
+  request(MouseFunction::showCursor);
 }
 
 void mouseHideCursor() {
   if (state.mousePresent != 1) return;
   state.mouseCursorHidden = 1;
-  request(2);
+  request(MouseFunction::hideCursor);
 }
 
 void mouseEnsureHidden() {
@@ -53,14 +55,14 @@ void mouseRead(int16_t& x, int16_t& y, int16_t& buttons) {
     x = y = buttons = 0;
     return;
   }
-  const platform::mouse::Registers answer = request(3);
+  const platform::mouse::Registers answer = request(MouseFunction::readState);
   x = answer.cx;
   y = answer.dx;
   buttons = answer.bx;
 }
 
 void mouseSetPosition(const int16_t& x, const int16_t& y, const int16_t& extra) {
-  if (state.mousePresent == 1) request(4, extra, x, y);
+  if (state.mousePresent == 1) request(MouseFunction::setPosition, extra, x, y);
 }
 
 void mouseMoveTo(const int16_t& x, const int16_t& y) {
@@ -69,30 +71,31 @@ void mouseMoveTo(const int16_t& x, const int16_t& y) {
 }
 
 void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c) {
-  switch (function) {
-    case 0: {
-      const platform::mouse::Registers answer = request(0);
+  const auto f = static_cast<MouseFunction>(function);
+  switch (f) {
+    case MouseFunction::reset: {
+      const platform::mouse::Registers answer = request(MouseFunction::reset);
       a = answer.ax;
       c = answer.bx;
       break;
     }
-    case 1:
-    case 2:
-      request(function);
+    case MouseFunction::showCursor:
+    case MouseFunction::hideCursor:
+      request(f);
       break;
-    case 3: {
-      const platform::mouse::Registers answer = request(3);
+    case MouseFunction::readState: {
+      const platform::mouse::Registers answer = request(MouseFunction::readState);
       a = answer.cx;
       b = answer.dx;
       c = answer.bx;
       break;
     }
-    case 4:
-    case 26:
-      request(function, a, b, c);
+    case MouseFunction::setPosition:
+    case MouseFunction::setSensitivity:
+      request(f, a, b, c);
       break;
-    case 11: {
-      const platform::mouse::Registers answer = request(11);
+    case MouseFunction::readMotion: {
+      const platform::mouse::Registers answer = request(MouseFunction::readMotion);
       a = answer.cx;
       b = answer.dx;
       break;
@@ -101,7 +104,6 @@ void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c) {
       break;  // not a function of the driver: no request
   }
 }
-
 
 }  // namespace rt
 
