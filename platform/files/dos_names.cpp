@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/screen/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::files {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/screen/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::graphics {
 namespace {

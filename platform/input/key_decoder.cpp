@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "platform/input/key_codes.h"
-#include "platform/screen/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::keyboard {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/screen/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/testing/testing.h"
 
 namespace platform::screen {

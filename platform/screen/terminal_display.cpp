@@ -33,7 +33,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/screen/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/screen/screen.h"
 #include "platform/system/terminal.h"
 #include "platform/screen/terminal_display.h"

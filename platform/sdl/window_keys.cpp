@@ -3,7 +3,7 @@
 
 #include "platform/input/key_codes.h"
 #include "platform/input/keyboard.h"
-#include "platform/screen/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::sdl {
 namespace {

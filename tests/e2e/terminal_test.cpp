@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/cp437.h"
+#include "platform/text/cp437.h"
 #include "support/terminal_session.h"
 #include "support/fixture.h"
 

@@ -1,5 +1,5 @@
 // The CP437 glyph table and its UTF-8 encoding.
-#include "platform/screen/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::cp437 {
 namespace {
