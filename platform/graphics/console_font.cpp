@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace platform::graphics {
 namespace {
@@ -32,17 +33,18 @@ uint32_t readLe32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// One UTF-8 character of a PSF2 table; 0xFFFFFFFF when malformed.
+// One UTF-8 character of a PSF2 table; 0xFFFFFFFF when malformed. p moves
+// past the character, or up to the byte that broke it.
 uint32_t decodeUtf8(const uint8_t*& p, const uint8_t* end) {
-  const uint8_t lead = *p++;
-  int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0) return 0xFFFFFFFF;
-  uint32_t c = more == 0 ? lead : lead & (0x3F >> more);
-  for (; more > 0; --more) {
-    if (p == end || (*p & 0xC0) != 0x80) return 0xFFFFFFFF;
-    c = (c << 6) | (*p++ & 0x3F);
+  utf8::Decoder decoder;
+  while (p < end) {
+    const utf8::Decoder::Step step = decoder.add(*p);
+    if (step == utf8::Decoder::Step::broken) break;
+    ++p;
+    if (step == utf8::Decoder::Step::character) return decoder.value();
+    if (step == utf8::Decoder::Step::none) break;
   }
-  return c;
+  return 0xFFFFFFFF;
 }
 
 struct Font {

@@ -11,6 +11,7 @@
 
 #include "platform/input/key_codes.h"
 #include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace platform::keyboard {
 namespace {
@@ -45,19 +46,6 @@ int parseNumbers(const std::string& text, std::array<int, 4>& out) {  // out: th
 
 // The xterm modifier parameter as bits (shift 1, alt 2, ctrl 4, meta 8).
 int modifierBits(int parameter) { return parameter >= 2 ? (parameter - 1) & 15 : 0; }
-
-// The CP437 byte (128-255) showing a Unicode character, 0 for none.
-uint8_t cp437Byte(char32_t c) {
-  static const auto table = [] {
-    std::array<std::pair<char32_t, uint8_t>, 128> t{};
-    for (int b = 128; b < 256; ++b) t[b - 128] = {cp437::toUnicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b)};
-    return t;
-  }();
-  for (const auto& [u, b] : table) {
-    if (u == c) return b;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -129,24 +117,26 @@ void KeyDecoder::ground(uint8_t byte) {
     pushKey(key::backspace);
   } else if (byte < 0x80) {
     pushKey(byte);
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
-    state_ = State::utf8;
-    utf8Left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-    utf8Value_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
+  } else {
+    utf8_.reset();
+    if (utf8_.add(byte) == utf8::Decoder::Step::more) state_ = State::utf8;
+    // Other bytes of 0x80-0xFF cannot start a character: dropped.
   }
-  // Other bytes of 0x80-0xFF cannot start a character: dropped.
 }
 
+// A character that code page 437 has arrives as its byte; others are dropped.
 void KeyDecoder::inUtf8(uint8_t byte) {
-  if ((byte & 0xC0) != 0x80) {  // broken character: dropped, the byte starts afresh
-    state_ = State::ground;
-    ground(byte);
-    return;
+  switch (utf8_.add(byte)) {
+    case utf8::Decoder::Step::more: return;
+    case utf8::Decoder::Step::character:
+      state_ = State::ground;
+      if (const uint8_t b = cp437::fromUnicode(utf8_.value()); b != 0) pushKey(b);
+      return;
+    default:  // broken character: dropped, the byte starts afresh
+      state_ = State::ground;
+      ground(byte);
+      return;
   }
-  utf8Value_ = (utf8Value_ << 6) | (byte & 0x3F);
-  if (--utf8Left_ > 0) return;
-  state_ = State::ground;
-  if (const uint8_t b = cp437Byte(utf8Value_); b != 0) pushKey(b);
 }
 
 void KeyDecoder::afterEscape(uint8_t byte) {

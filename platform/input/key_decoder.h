@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/input/keyboard.h"
+#include "platform/text/utf8.h"
 
 namespace platform::keyboard {
 
@@ -87,8 +88,7 @@ class KeyDecoder {
   int dropped_ = 0;           // bytes swallowed of a broken mouse report
   uint8_t x10_[3] = {0, 0, 0};
   int x10Count_ = 0;
-  char32_t utf8Value_ = 0;
-  int utf8Left_ = 0;
+  utf8::Decoder utf8_;        // the character being read
   bool afterCr_ = false;      // stream: a LF right after CR is part of Enter
   bool afterZero_ = false;    // stream: the next byte is a scan code
   int heldButtons_ = 0;       // mouse buttons held, as the reports told

@@ -4,6 +4,7 @@
 #include "platform/input/key_codes.h"
 #include "platform/input/keyboard.h"
 #include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace platform::sdl {
 namespace {
@@ -75,20 +76,12 @@ void keyDown(const SDL_Keysym& k) {
 
 void textInput(const char* utf8, SDL_Keymod modifiers) {
   if ((modifiers & (KMOD_CTRL | KMOD_LALT)) != 0) return;  // came as a key already
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8);
-  while (*p != 0) {
-    const uint8_t lead = *p++;
-    int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (more < 0) continue;
-    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
-    for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
-    if (more != 0) continue;
-    for (int b = 32; b < 256; ++b) {
-      if (cp437::toUnicode(static_cast<uint8_t>(b)) == c || (b < 127 && c == static_cast<char32_t>(b))) {
-        keyboard::push(static_cast<uint8_t>(b));
-        break;
-      }
-    }
+  utf8::Decoder decoder;
+  for (const auto* p = reinterpret_cast<const uint8_t*>(utf8); *p != 0;) {
+    const utf8::Decoder::Step step = decoder.add(*p);
+    if (step != utf8::Decoder::Step::broken) ++p;
+    if (step != utf8::Decoder::Step::character) continue;
+    if (const uint8_t byte = cp437::fromUnicode(decoder.value()); byte != 0) keyboard::push(byte);
   }
 }
 

@@ -1,5 +1,9 @@
-// The CP437 glyph table and its UTF-8 encoding.
+// The CP437 glyph table, its UTF-8 encoding, and the table sorted by
+// character for the way back (built at compile time).
 #include "platform/text/cp437.h"
+
+#include <algorithm>
+#include <array>
 
 namespace platform::cp437 {
 namespace {
@@ -28,13 +32,34 @@ constexpr char32_t high[128] = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
-}  // namespace
-
-char32_t toUnicode(uint8_t byte) {
+constexpr char32_t glyphOf(uint8_t byte) {
   if (byte < 32) return low[byte];
   if (byte == 127) return U'\u2302';
   if (byte < 128) return byte;
   return high[byte - 128];
+}
+
+struct Entry {
+  char32_t character;
+  uint8_t byte;
+};
+
+// Bytes 32-255 by their characters, for a binary search.
+constexpr auto byCharacter = [] {
+  std::array<Entry, 224> entries{};
+  for (int b = 32; b < 256; ++b) entries[b - 32] = {glyphOf(static_cast<uint8_t>(b)), static_cast<uint8_t>(b)};
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.character < b.character; });
+  return entries;
+}();
+
+}  // namespace
+
+char32_t toUnicode(uint8_t byte) { return glyphOf(byte); }
+
+uint8_t fromUnicode(char32_t c) {
+  const auto found = std::lower_bound(byCharacter.begin(), byCharacter.end(), c,
+                                      [](const Entry& e, char32_t wanted) { return e.character < wanted; });
+  return found != byCharacter.end() && found->character == c ? found->byte : 0;
 }
 
 void appendUtf8(std::string& out, uint8_t byte) {
