@@ -108,6 +108,13 @@ void printTextPadded(RtString text, int16_t count) {
 }
 
 void printIntPadded(int16_t value, int16_t count) { printTextPadded(intToText(value), count); }
+void writeScreen(const char* text) { platform::screen::write(text); }
+
+void writeScreenLine(const char* text) {
+  platform::screen::write(text);
+  platform::screen::endLine();
+}
+
 void printLongPadded(int32_t value, int16_t count) { printTextPadded(longToText(value), count); }
 void printFloatPadded(float value, int16_t count) { printTextPadded(floatToText(value), count); }
 void printDoublePadded(double value, int16_t count) {

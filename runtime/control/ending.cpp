@@ -8,6 +8,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
+#include "platform/platform.h"
 #include "platform/system/process.h"
 #include "platform/screen/screen.h"
 #include "runtime/control/graphics_mode.h"
@@ -50,6 +51,8 @@ void waitForMouseRelease() {
 }  // namespace
 
 int16_t mouseInUse() { return state.mouseInUse; }
+
+void startPlatform() { platform::start(); }
 
 void startProgram() {
   state.mouseInUse = mouseDetect();

@@ -12,6 +12,11 @@
 
 namespace rt {
 
+// Once, before any statement: the platform chooses how the screen, the
+// keyboard, the mouse and the speaker are reached from what the process was
+// given (a terminal or not on stdin and on stdout).
+void startPlatform();
+
 void startProgram();
 [[noreturn]] void endProgram();                  // endWithPrompt(0)
 [[noreturn]] void endWithPrompt(int16_t code);

@@ -249,4 +249,20 @@ TEST_F(OutputRoutingTest, PrintedTextsAreReleased) {
   EXPECT_EQ(std::string(rt::cStr(text)), "some text");
 }
 
+// Text written straight to the screen shows whatever the mode, is never
+// copied into "output", and leaves printColumn where the prints left it.
+TEST_F(OutputRoutingTest, ScreenWritesBypassTheRouting) {
+  rt::setOutputMode(2);
+  rt::printTextPadded(RtString("ab"), 1);
+  rt::writeScreen("The Tovrin gives you ");
+  rt::writeScreenLine("tea");
+  EXPECT_EQ(rt::printColumn(), 4);
+  rt::printText(RtString("c"));
+  rt::closeChannel();
+  EXPECT_EQ(rowText(1), "The Tovrin gives you tea");
+  EXPECT_EQ(cursorRow(), 2);
+  EXPECT_EQ(cursorColumn(), 1);
+  EXPECT_EQ(tovrin_test::readFile("output"), "ab c\r\n");
+}
+
 }  // namespace

@@ -23,7 +23,6 @@
 #include <cstring>
 
 #include "platform/graphics/graphics.h"
-#include "platform/platform.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -74,7 +73,7 @@ int wakeups() {
 
 int main(int argc, char** argv) {
   if (argc < 3 || (logFile = std::fopen(argv[2], "w")) == nullptr) return 2;
-  platform::start();
+  rt::startPlatform();
   rt::startProgram();
   const char* script = argv[1];
   if (std::strcmp(script, "mouse") == 0) {
