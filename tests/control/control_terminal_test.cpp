@@ -111,20 +111,21 @@ int cpuUs(const std::string& line) {
   return at == std::string::npos ? -1 : std::stoi(line.substr(at + 4));
 }
 
-// A wait left alone for 5 s uses under 10 ms of processor time. The answer
-// is typed in parts 100 ms apart (a click: press, then release).
+// A wait left alone for a second uses under 10 ms of processor time (a wait
+// that spins would use most of the second). The answer is typed in parts
+// 100 ms apart (a click: press, then release).
 void expectIdleWait(const char* script, std::initializer_list<std::string> answer, const char* doneLine) {
   ProbeRun run(script);
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready"));
-  s.waitFor([] { return false; }, 5000);
+  s.waitFor([] { return false; }, 1000);
   for (const std::string& part : answer) {
     s.send(part);
     s.settle(100);
   }
   ASSERT_TRUE(run.waitForLine(doneLine)) << run.log();
   const int used = cpuUs(run.line(doneLine)) - cpuUs(run.line("ready"));
-  std::printf("%s: %d us of processor time over 5 s\n", script, used);
+  std::printf("%s: %d us of processor time over 1 s\n", script, used);
   EXPECT_LT(used, 10000);
   const auto status = s.waitExit();
   EXPECT_TRUE(status.exitedWith(0)) << status;

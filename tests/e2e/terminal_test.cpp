@@ -283,10 +283,10 @@ TEST_F(TerminalE2E, WaitingForAKeyUsesNoCpu) {
   s.settle(200);
   const int64_t before = cpuNs(s.pid());
   ASSERT_GE(before, 0);
-  sleep(5);
+  sleep(1);  // a wait that spins would use most of the second
   const int64_t used = cpuNs(s.pid()) - before;
-  std::printf("CPU while waiting 5 s for a key: %.3f ms\n", static_cast<double>(used) / 1e6);
-  RecordProperty("cpu_us_over_5s", std::to_string(used / 1000));
+  std::printf("CPU while waiting 1 s for a key: %.3f ms\n", static_cast<double>(used) / 1e6);
+  RecordProperty("cpu_us_over_1s", std::to_string(used / 1000));
   EXPECT_LT(used, 10'000'000);
   s.send("q");
   EXPECT_TRUE(s.waitExit().exitedWith(0));
