@@ -10,4 +10,8 @@ namespace tovrin_test {
 Test::Test() { rt::testing::reset(); }
 Test::~Test() { rt::testing::reset(); }
 
+void Test::setEnvironment(const char* name, const char* value) {
+  saved_.push_front(std::make_unique<ScopedVariable>(name, value));
+}
+
 }  // namespace tovrin_test
