@@ -51,7 +51,7 @@ std::string makeTextFile(const char* leaf, int64_t bytes) {
     for (int i = 0; i < length; ++i) contents += static_cast<char>(' ' + random() % 95);
     contents += "\r\n";
   }
-  std::ofstream(name, std::ios::binary).write(contents.data(), contents.size());
+  std::ofstream(name, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
   return name;
 }
 

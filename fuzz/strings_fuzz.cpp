@@ -49,7 +49,7 @@ std::string of(const rt::RtString& s) { return rt::cStr(s); }
 std::string expectedMid(const std::string& s, int first, int last) {
   if (last < first || first < 0 || static_cast<std::size_t>(first) >= s.size()) return "";
   if (last - first > 256) last = first + 256;
-  return s.substr(first, last - first + 1);
+  return s.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
 }
 
 void exercise(Input& in) {
@@ -86,7 +86,7 @@ void exercise(Input& in) {
   check(rt::textToLong(rt::longToText(rt::textToLong(left))) == rt::textToLong(left));
   check(rt::textToInt(rt::intToText(n)) == n);
   const int16_t d = rt::digitAt(left, p);
-  check(d <= 9 && (d < 0 || (a[p] >= '0' && a[p] <= '9')));
+  check(d <= 9 && (d < 0 || (a[static_cast<std::size_t>(p)] >= '0' && a[static_cast<std::size_t>(p)] <= '9')));
 
   rt::RtString target(b.c_str());
   rt::assign(target, left);

@@ -100,7 +100,7 @@ int32_t fill(int handle) {
   }
   if (ahead.next < ahead.end) return ahead.end - ahead.next;
   if (ahead.bytes.size() != static_cast<std::size_t>(state.readAheadBytes)) {
-    ahead.bytes.assign(state.readAheadBytes, 0);
+    ahead.bytes.assign(static_cast<std::size_t>(state.readAheadBytes), 0);
   }
   const ssize_t got = systemRead(handle, ahead.bytes.data(), ahead.bytes.size());
   ahead.next = 0;

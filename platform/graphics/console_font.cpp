@@ -30,7 +30,8 @@ bool readGzip(const std::string& path, std::vector<uint8_t>& out) {  // out: the
 }
 
 uint32_t readLe32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // One UTF-8 character of a PSF2 table; 0xFFFFFFFF when malformed. p moves

@@ -73,7 +73,7 @@ void resetPalette() { std::memcpy(state.palette, defaultPalette, sizeof state.pa
 void plot(int x, int y, uint8_t colour) {
   if (x < 0 || x >= width || y < 0 || y >= height) return;
   ++state.generation;
-  state.frame[static_cast<std::size_t>(y) * width + x] = colour;
+  state.frame[static_cast<std::size_t>(y * width + x)] = colour;
 }
 
 int clampCoordinate(int v) { return std::clamp(v, -32768, 32767); }
@@ -268,7 +268,7 @@ void invalidateWindow() { state.shownGeneration = ~uint64_t{0}; }
 
 uint8_t pixel(int x, int y) {
   if (x < 0 || x >= width || y < 0 || y >= height || state.frame.empty()) return 0;
-  return state.frame[static_cast<std::size_t>(y) * width + x];
+  return state.frame[static_cast<std::size_t>(y * width + x)];
 }
 
 uint32_t paletteRgb(uint8_t colour) { return state.open ? state.palette[colour & 15] : defaultPalette[colour & 15]; }

@@ -33,14 +33,14 @@ int parseNumbers(const std::string& text, std::array<int, 4>& out) {  // out: th
       digits = true;
     } else if (c == ';') {
       if (count == 3) return -1;
-      out[count++] = digits ? value : 0;
+      out[static_cast<std::size_t>(count++)] = digits ? value : 0;
       value = 0;
       digits = false;
     } else {
       return -1;
     }
   }
-  out[count++] = digits ? value : 0;
+  out[static_cast<std::size_t>(count++)] = digits ? value : 0;
   return count;
 }
 

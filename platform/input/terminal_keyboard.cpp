@@ -67,7 +67,7 @@ class TerminalKeyboard final : public Backend {
   // of the terminal were read (the input was not idle).
   bool waitOnce(int waitMs) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {terminal::resizeFd(), POLLIN, 0}};
-    const int nfds = fds[1].fd >= 0 ? 2 : 1;
+    const nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
     const int ready = poll(fds, nfds, waitMs);
     if (ready < 0) return errno == EINTR;  // a signal: not idle, look again
     if (nfds == 2 && (fds[1].revents & POLLIN) != 0 && terminal::takeResize()) {

@@ -47,7 +47,7 @@ struct Entry {
 // Bytes 32-255 by their characters, for a binary search.
 constexpr auto byCharacter = [] {
   std::array<Entry, 224> entries{};
-  for (int b = 32; b < 256; ++b) entries[b - 32] = {glyphOf(static_cast<uint8_t>(b)), static_cast<uint8_t>(b)};
+  for (std::size_t b = 32; b < 256; ++b) entries[b - 32] = {glyphOf(static_cast<uint8_t>(b)), static_cast<uint8_t>(b)};
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.character < b.character; });
   return entries;
 }();

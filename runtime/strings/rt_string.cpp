@@ -70,7 +70,7 @@ int classOf(std::size_t bytes) {
     buffer = state.classes[c].kept[--state.classes[c].count];
     UNPOISON(buffer, bytes);
   } else {
-    const std::size_t classSize = (c + 1) * classBytes;
+    const std::size_t classSize = static_cast<std::size_t>(c + 1) * classBytes;
     buffer = static_cast<char*>(std::malloc(classSize));
     if (buffer != nullptr) POISON(buffer + bytes, classSize - bytes);
   }
@@ -87,7 +87,7 @@ int classOf(std::size_t bytes) {
   --state.liveBuffers;
   const int c = classOf(static_cast<std::size_t>(capacity) + 1);
   if (c >= 0 && state.classes[c].count < keptPerClass) {
-    POISON(buffer, (c + 1) * classBytes);
+    POISON(buffer, static_cast<std::size_t>(c + 1) * classBytes);
     state.classes[c].kept[state.classes[c].count++] = buffer;
     return;
   }
@@ -172,7 +172,7 @@ RtString::RtString(const char* terminated) {
   construct(*this, source, std::strlen(source));
 }
 
-RtString::RtString(const char* text, std::size_t length) { construct(*this, text, length); }
+RtString::RtString(const char* source, std::size_t length) { construct(*this, source, length); }
 
 RtString::RtString(const RtString& source) {
   const char* t = bufferText(source);

@@ -114,7 +114,7 @@ TEST_P(LineEditorTest, Keys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineEditorTest, ::testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The echo is written before the next key is read, so the screen shows
 // each character as it is typed.

@@ -163,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, WholeEntryTest,
                                            WholeEntry{"inputInteger", [] { return rt::inputInteger(); }},
                                            WholeEntry{"inputInt", [] { return rt::inputInt(); }},
                                            WholeEntry{"inputWhole", [] { return rt::inputWhole(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, RealEntryTest,
                          ::testing::Values(RealEntry{"inputReal", [] { return rt::inputReal(); }},
                                            RealEntry{"inputSingle", [] { return rt::inputSingle(); }},
                                            RealEntry{"inputFloat", [] { return rt::inputFloat(); }},
                                            RealEntry{"inputNumber", [] { return rt::inputNumber(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A line lost off its row comes back from inputText as the empty text with
 // inputCancelled at 0.

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         SilenceCase{"endWithPrompt", [] { rt::endWithPrompt(-1); }, 255, "[tones 0:440 0:0 0:1000 250:0]"},
         SilenceCase{"quitProgram", [] { rt::quitProgram(); }, 0, "[tones 0:440 0:0]"},
         SilenceCase{"quitWithCode", [] { rt::quitWithCode(1); }, 1, "[tones 0:440 0:0]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EndingTest, PressAnyKeyReturnsTheFirstCodeOfTheKey) {
   platform::script::extendedKeyAt(10, 59);

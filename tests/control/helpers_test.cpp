@@ -32,8 +32,8 @@ TEST_F(HelpersTest, MovingOneCoordinateKeepsTheOther) {
 
 TEST_F(HelpersTest, PositionsOutsideTheScreenLeaveTheCursor) {
   rt::setCursorPosition(10, 20);
-  for (int16_t column : {0, 81, -1, 32767}) rt::setCursorColumn(column);
-  for (int16_t row : {0, 26, -32768}) rt::setCursorRow(row);
+  for (int16_t column : std::initializer_list<int16_t>{0, 81, -1, 32767}) rt::setCursorColumn(column);
+  for (int16_t row : std::initializer_list<int16_t>{0, 26, -32768}) rt::setCursorRow(row);
   rt::setCursorPosition(0, 0);
   EXPECT_EQ(rt::cursorColumn(), 10);
   EXPECT_EQ(rt::cursorRow(), 20);
@@ -52,7 +52,7 @@ TEST_F(HelpersTest, ToneOnBelowOneStopsTheTone) {
 }
 
 TEST_F(HelpersTest, PauseWaitsOnlyForPositiveCounts) {
-  for (int16_t ms : {0, -1, -32768}) rt::pause(ms);
+  for (int16_t ms : std::initializer_list<int16_t>{0, -1, -32768}) rt::pause(ms);
   EXPECT_EQ(platform::clock::nowMs(), 0);
   rt::pause(50);
   EXPECT_EQ(platform::clock::nowMs(), 50);

@@ -232,14 +232,14 @@ TEST_F(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
     s.send("2\r");
     ASSERT_TRUE(s.waitForRow(9, visit[8])) << s.screenText();
     EXPECT_TRUE(s.alternateScreen());
-    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[r - 1]) << "row " << r;
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[static_cast<std::size_t>(r - 1)]) << "row " << r;
     for (int r = 10; r <= rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
     s.send("x");
     const ExitStatus status = s.waitExit();
     EXPECT_TRUE(status.exitedWith(0)) << status;
     EXPECT_TRUE(s.settingsRestored());
     EXPECT_FALSE(s.alternateScreen());
-    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[r - 1]) << "row " << r;
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[static_cast<std::size_t>(r - 1)]) << "row " << r;
     EXPECT_EQ(s.row(10), "");
   }
 }

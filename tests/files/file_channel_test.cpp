@@ -107,7 +107,7 @@ TEST_F(FileChannelTest, ReadLineLimited) {
   rt::openChannel(rt::RtString("read in.txt"));
   rt::RtString line("keep");
   int16_t ended = 7;
-  for (const int16_t count : {0, -3}) {
+  for (const int16_t count : std::initializer_list<int16_t>{0, -3}) {
     rt::readLineLimited(line, count, ended);
     EXPECT_STREQ(rt::cStr(line), "");
     EXPECT_EQ(ended, 7);  // untouched

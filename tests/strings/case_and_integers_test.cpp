@@ -37,7 +37,8 @@ TEST_F(CaseConversion, OnlyTheLettersOfOneCaseChange) {
   ASSERT_EQ(upper.size(), 255u);
   ASSERT_EQ(lower.size(), 255u);
   for (int byte = 1; byte <= 255; ++byte) {
-    const unsigned char u = upper[byte - 1], l = lower[byte - 1];
+    const auto u = static_cast<unsigned char>(upper[static_cast<std::size_t>(byte - 1)]);
+    const auto l = static_cast<unsigned char>(lower[static_cast<std::size_t>(byte - 1)]);
     EXPECT_EQ(u, byte >= 'a' && byte <= 'z' ? byte - 32 : byte) << byte;
     EXPECT_EQ(l, byte >= 'A' && byte <= 'Z' ? byte + 32 : byte) << byte;
   }

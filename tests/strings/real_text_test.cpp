@@ -83,18 +83,18 @@ TEST_F(RealText, FormBoundaries) {
 
 TEST_F(RealText, DigitCountsAreLimited) {
   for (double v : {2.0 / 3.0, 1e20, 123.456, -0.001}) {
-    for (int16_t digits : {17, 40, 32767}) {
+    for (int16_t digits : std::initializer_list<int16_t>{17, 40, 32767}) {
       EXPECT_EQ(text(rt::realToText(v, digits)), text(rt::realToText(v, 16))) << v;
     }
   }
   for (float v : {3.14159f, 1e-5f, 65535.0f}) {
-    for (int16_t digits : {9, 16, 32767}) {
+    for (int16_t digits : std::initializer_list<int16_t>{9, 16, 32767}) {
       EXPECT_EQ(text(rt::floatToTextDigits(v, digits)), text(rt::floatToText(v))) << v;
     }
   }
   EXPECT_EQ(text(rt::floatToTextDigits(3.14159f, 3)), " 3.14");
   // Counts below 1 are written as with one digit.
-  for (int16_t digits : {0, -1, -32768}) {
+  for (int16_t digits : std::initializer_list<int16_t>{0, -1, -32768}) {
     EXPECT_EQ(text(rt::realToText(52.0, digits)), " 5.e+01");
     EXPECT_EQ(text(rt::realToText(0.5, digits)), " 0.5");
     EXPECT_EQ(text(rt::floatToTextDigits(7.3f, digits)), " 7.0");

@@ -78,7 +78,8 @@ TEST_F(RtStringValue, AssignmentOfItsOwnTextIsSafe) {
   EXPECT_EQ(text(s), "cdef");
   rt::assign(s, s);
   EXPECT_EQ(text(s), "cdef");
-  s = s;
+  const RtString& same = s;  // named twice, so the compiler sees no slip
+  s = same;
   EXPECT_EQ(text(s), "cdef");
 }
 
@@ -97,7 +98,7 @@ TEST_F(Concatenation, JoinsAreCutAt256Characters) {
   for (const JoinCase& c : {JoinCase{200, 100, 256}, {100, 156, 256}, {100, 155, 255},
                             {0, 300, 256}, {300, 10, 256}, {256, 1, 256}, {0, 0, 0}, {3, 4, 7}}) {
     const std::string left = letters(c.left, 'a'), right = letters(c.right, 'A');
-    const std::string expected = (left + right).substr(0, c.expected);
+    const std::string expected = (left + right).substr(0, static_cast<std::size_t>(c.expected));
     RtString l(left.c_str());
     RtString joined = rt::concat(l, RtString(right.c_str()));
     EXPECT_EQ(text(joined), expected) << c.left << " + " << c.right;
@@ -267,7 +268,7 @@ TEST_F(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
 TEST_F(BufferReuse, ReusedBuffersHoldTheirNewText) {
   for (int round = 0; round < 3; ++round) {
     std::vector<RtString> values;
-    for (int n = 0; n < 300; n += 7) values.emplace_back(std::string(n, static_cast<char>('a' + round)).c_str());
+    for (std::size_t n = 0; n < 300; n += 7) values.emplace_back(std::string(n, static_cast<char>('a' + round)).c_str());
     for (std::size_t i = 0; i < values.size(); ++i)
       EXPECT_EQ(text(values[i]), std::string(i * 7, static_cast<char>('a' + round)));
   }

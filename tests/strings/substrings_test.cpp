@@ -91,7 +91,7 @@ TEST_F(StrChr, OnlyTheLowByteCounts) {
   EXPECT_EQ(text(rt::strChr(321)), "A");
   EXPECT_EQ(text(rt::strChr(-1)), "\xFF");
   EXPECT_EQ(text(rt::strChr(-56)), "\xC8");
-  for (int16_t empty : {0, 256, -256, INT16_MIN}) EXPECT_EQ(text(rt::strChr(empty)), "") << empty;
+  for (int16_t empty : std::initializer_list<int16_t>{0, 256, -256, INT16_MIN}) EXPECT_EQ(text(rt::strChr(empty)), "") << empty;
 }
 
 TEST_F(StrAsc, FirstCharacterAsASignedByte) {

@@ -45,7 +45,7 @@ std::vector<uint8_t> cellRows(int column, int row) {
     uint8_t bits = 0;
     for (int x = 0; x < 8; ++x) {
       const uint8_t p = graphics::pixel((column - 1) * 8 + x, (row - 1) * 16 + y);
-      if (p == graphics::textColour) bits |= 0x80 >> x;
+      if (p == graphics::textColour) bits = static_cast<uint8_t>(bits | 0x80 >> x);
     }
     rows.push_back(bits);
   }
@@ -117,7 +117,7 @@ TEST_F(GraphicsTest, Psf2FontIsMappedThroughItsUnicodeTable) {
   // U+263A (CP437 1) and, in a sequence entry that must be ignored, 'B'.
   std::vector<uint8_t> file = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,
                                4,    0,    0,    0,    16, 0, 0, 0, 16, 0, 0, 0, 8, 0, 0, 0};
-  for (uint8_t bits : {0x00, 0x81, 0x3C, 0xFF}) {
+  for (uint8_t bits : std::initializer_list<uint8_t>{0x00, 0x81, 0x3C, 0xFF}) {
     const auto rows = glyphRows(bits);
     file.insert(file.end(), rows.begin(), rows.end());
   }

@@ -148,7 +148,7 @@ TEST_F(MouseDriverTest, CursorShowsOnlyWhenEveryHideIsUndone) {
 }
 
 TEST_F(MouseDriverTest, UnknownFunctionsAnswerNothing) {
-  for (int16_t f : {5, 12, 27, -1, 32767, -32768}) {
+  for (int16_t f : std::initializer_list<int16_t>{5, 12, 27, -1, 32767, -32768}) {
     const Registers r = call(f, 1, 2, 3);
     EXPECT_EQ(r.ax, f);
     EXPECT_EQ(r.bx, 1);

@@ -305,19 +305,19 @@ TEST_F(MathLibraryTest, AgreesWithTheCLibraryWhereItReportsNoError) {
       {"sqrt", pm::sqrt, ::sqrt, false},
   };
   std::mt19937_64 random(20240607);
-  constexpr int count = 20000;
+  constexpr std::size_t count = 20000;
   std::vector<double> arguments(count), ours(count);
   for (double& x : arguments) x = randomArgument(random);
   for (const auto& f : functions) {
     testing::internal::CaptureStderr();
     {
       TrapsOn traps;  // only our calls in here: the checks below compare NaNs
-      for (int i = 0; i < count; ++i) ours[i] = f.ours(arguments[i]);
+      for (std::size_t i = 0; i < count; ++i) ours[i] = f.ours(arguments[i]);
     }
     std::string lines = testing::internal::GetCapturedStderr();
     int expectedLines = 0;
     int mismatches = 0;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       double x = arguments[i];
       Reference ref = reference([&] { return f.theirs(x); });
       bool nanArgument = std::isnan(x);
@@ -341,9 +341,9 @@ TEST_F(MathLibraryTest, BinaryFunctionsAgreeWithTheCLibraryWhereItReportsNoError
   };
   const Function functions[] = {{"pow", pm::pow, ::pow}, {"atan2", pm::atan2, ::atan2}};
   std::mt19937_64 random(77);
-  constexpr int count = 40000;
+  constexpr std::size_t count = 40000;
   std::vector<double> first(count), second(count), ours(count);
-  for (int i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     first[i] = i % 97 == 0 ? 0.0 : randomArgument(random);
     second[i] = i % 5 == 0 ? std::trunc(randomArgument(random)) : randomArgument(random);
   }
@@ -351,12 +351,12 @@ TEST_F(MathLibraryTest, BinaryFunctionsAgreeWithTheCLibraryWhereItReportsNoError
     testing::internal::CaptureStderr();
     {
       TrapsOn traps;
-      for (int i = 0; i < count; ++i) ours[i] = f.ours(first[i], second[i]);
+      for (std::size_t i = 0; i < count; ++i) ours[i] = f.ours(first[i], second[i]);
     }
     std::string lines = testing::internal::GetCapturedStderr();
     int expectedLines = 0;
     int mismatches = 0;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       double a = first[i], b = second[i];
       Reference ref = reference([&] { return f.theirs(a, b); });
       bool nanArgument = std::isnan(a) || std::isnan(b);
