@@ -78,7 +78,7 @@ TEST_F(RtStringValue, AssignmentOfItsOwnTextIsSafe) {
   EXPECT_EQ(text(s), "cdef");
   rt::assign(s, s);
   EXPECT_EQ(text(s), "cdef");
-  const RtString& same = s;  // named twice, so the compiler sees no slip
+  const RtString& same = s;  // a self-assignment the compiler does not flag
   s = same;
   EXPECT_EQ(text(s), "cdef");
 }
