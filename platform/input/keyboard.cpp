@@ -24,13 +24,12 @@ KeyboardState state;
 void setBackend(Backend* backend) { state.backend = backend; }
 Backend* backend() { return state.backend; }
 
-bool look() {
+Look look() {
   ++state.looks;
   if (state.queue.empty() && state.backend != nullptr) state.backend->pump(0);
-  return !state.queue.empty();
+  if (state.queue.empty()) return Look::nothing;
+  return state.queue.front() == key::ctrlC && !state.scanCodeNext ? Look::ctrlC : Look::key;
 }
-
-bool breakWaiting() { return !state.queue.empty() && state.queue.front() == key::ctrlC && !state.scanCodeNext; }
 
 uint8_t take() {
   const uint8_t byte = state.queue.front();

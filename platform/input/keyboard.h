@@ -43,11 +43,12 @@ void setBackend(Backend* backend);  // null: no keyboard, nothing ever waits
 Backend* backend();
 
 // For the waits: one look at the input without waiting (counted; the
-// backend is asked only when the queue is empty), whether the next key is
-// Ctrl-C (the byte 3 as a key of its own, not the scan code 3 of Ctrl-@),
-// and the next byte, which must be there.
-bool look();
-bool breakWaiting();
+// backend is asked only when the queue is empty) answers whether a key is
+// queued and whether the next one is Ctrl-C (the byte 3 as a key of its
+// own, not the scan code 3 of Ctrl-@); take() hands over the next byte,
+// which must be there.
+enum class Look : uint8_t { nothing, key, ctrlC };
+Look look();
 uint8_t take();
 
 // A delay is starting: the backend may type a key.

@@ -14,9 +14,9 @@ namespace platform::waits {
 
 bool keyWaiting() {
   display::refresh();
-  if (!keyboard::look()) return false;
-  if (keyboard::breakWaiting()) process::systemBreak();
-  return true;
+  const keyboard::Look look = keyboard::look();
+  if (look == keyboard::Look::ctrlC) process::systemBreak();
+  return look == keyboard::Look::key;
 }
 
 uint8_t readKey() {
