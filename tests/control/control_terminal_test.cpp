@@ -183,9 +183,9 @@ int wakeups(const std::string& line) {
 }
 
 // With the window open, a key wait blocks on the terminal and the X
-// server's connection together: 3 s of waiting wake the process a few
-// times, not every few milliseconds, and a key typed in the terminal still
-// answers it.
+// server's connection together: a second of waiting wakes the process a
+// few times, not every few milliseconds, and a key typed in the terminal
+// still answers it.
 TEST_F(ControlTerminalTest, WaitingForAKeyWithTheWindowOpenBlocks) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
@@ -193,14 +193,14 @@ TEST_F(ControlTerminalTest, WaitingForAKeyWithTheWindowOpenBlocks) {
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready")) << run.log();
   EXPECT_EQ(run.line("window"), "window 1");
-  s.waitFor([] { return false; }, 3000);
+  s.waitFor([] { return false; }, 1000);
   s.send("k");
   ASSERT_TRUE(run.waitForLine("key 107")) << run.log();
   const int used = cpuUs(run.line("key")) - cpuUs(run.line("ready"));
   const int woken = wakeups(run.line("key")) - wakeups(run.line("ready"));
-  std::printf("window-wait-key: %d us of processor time, %d wakeups over 3 s\n", used, woken);
+  std::printf("window-wait-key: %d us of processor time, %d wakeups over 1 s\n", used, woken);
   EXPECT_LT(used, 10000);
-  EXPECT_LT(woken, 30);  // a look every 10 ms would be 300
+  EXPECT_LT(woken, 10);  // a look every 10 ms would be 100
   const auto status = s.waitExit();
   EXPECT_TRUE(status.exitedWith(0)) << status;
   EXPECT_TRUE(s.settingsRestored());
