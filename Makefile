@@ -7,7 +7,7 @@ MAKEFLAGS += --no-print-directory
 PACKAGES := $(shell cat .ci/packages)
 FUZZ_SECONDS ?= 10
 
-.PHONY: all deps build build-clang build-asan build-fuzz run test test-normal test-clang test-asan fuzz include-cycles bench clean
+.PHONY: all deps build build-clang build-asan build-fuzz run test test-normal test-clang test-asan fuzz include-cycles format format-check bench clean
 
 all: build
 
@@ -69,7 +69,17 @@ fuzz: build-fuzz
 include-cycles:
 	@tools/include_cycles
 
-test: include-cycles test-normal test-clang test-asan fuzz
+# Every C and C++ file as .clang-format lays it out: format-check fails on a
+# file clang-format would change (and names it), format rewrites them.
+SOURCES = $(shell find app runtime platform tests bench fuzz -name '*.cpp' -o -name '*.h' -o -name '*.c')
+
+format-check: deps
+	@clang-format --dry-run --Werror $(SOURCES)
+
+format: deps
+	@clang-format -i $(SOURCES)
+
+test: include-cycles format-check test-normal test-clang test-asan fuzz
 
 bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done
