@@ -164,8 +164,8 @@ TEST_F(GraphicsTest, SystemFontDrawsTheCp437Glyphs) {
   EXPECT_EQ(cellRows(2, 1)[0], 0);  // underscore: only low rows lit
 }
 
-// A font file that is empty, a PSF1 header cut short, or a PSF2 header with
-// impossible sizes.
+// A font file that is empty, a PSF1 header cut short, a PSF2 header with
+// impossible sizes, or one without glyphs.
 using BrokenFontTest = tovrin_test::TestWithParam<std::vector<uint8_t>>;
 
 TEST_P(BrokenFontTest, IsReportedOnceAndDrawsNoText) {
@@ -186,7 +186,10 @@ TEST_P(BrokenFontTest, IsReportedOnceAndDrawsNoText) {
 INSTANTIATE_TEST_SUITE_P(Files, BrokenFontTest,
                          ::testing::Values(std::vector<uint8_t>{}, std::vector<uint8_t>{0x36, 0x04, 0x00, 16, 1, 2},
                                            std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 255, 255, 255,
-                                                                255}));
+                                                                255},
+                                           // PSF2 of 8x16 glyphs, but none of them
+                                           std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0,
+                                                                0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0, 8, 0, 0, 0}));
 
 TEST_F(GraphicsTest, MissingFontIsReported) {
   platform::testing::setFontPath("/nonexistent/font.psf.gz");
