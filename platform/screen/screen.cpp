@@ -19,6 +19,7 @@ struct ScreenState {
   int row = 1;
   uint64_t generation = 0;
   std::vector<Observer*> observers;
+  std::vector<StreamObserver*> streamObservers;
 
   ScreenState() { std::memset(cells, ' ', sizeof cells); }
 };
@@ -64,11 +65,17 @@ void removeObserver(Observer* observer) {
   std::erase(state.observers, observer);
 }
 
+void addStreamObserver(StreamObserver* observer) { state.streamObservers.push_back(observer); }
+
+void removeStreamObserver(StreamObserver* observer) {
+  std::erase(state.streamObservers, observer);
+}
+
 void put(uint8_t byte) {
   ++state.generation;
   switch (byte) {
     case 7:
-      tell([](Observer& o) { o.bellWritten(); });
+      for (StreamObserver* o : state.streamObservers) o->bellWritten();
       break;
     case 8:
       if (state.column > 1) --state.column;
@@ -104,7 +111,7 @@ void endLine() {
 }
 
 void flush() {
-  tell([](Observer& o) { o.flushed(); });
+  for (StreamObserver* o : state.streamObservers) o->flushed();
 }
 
 int cursorColumn() { return state.column; }
@@ -182,6 +189,7 @@ void resetScreen() {
   s.column = 1;
   s.row = 1;
   s.observers.clear();
+  s.streamObservers.clear();
   ++s.generation;
 }
 
