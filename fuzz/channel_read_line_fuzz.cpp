@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/files/files.h"
+#include "platform/testing/testing.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
-#include "support/fuzz_support.h"
 #include "runtime/testing.h"
-#include "platform/testing/testing.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

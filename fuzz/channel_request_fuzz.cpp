@@ -3,19 +3,20 @@
 // really opened, written and read back inside a scratch directory. Names
 // with separators or a drive letter are parsed only, so nothing outside the
 // scratch directory is touched and no ending is reached.
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "platform/files/dos_names.h"
 #include "platform/files/files.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
-#include "support/fuzz_support.h"
 #include "runtime/testing.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/screen/screen.h"
-#include "support/fuzz_support.h"
 #include "platform/testing/testing.h"
+#include "support/fuzz_support.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ namespace screen = platform::screen;
 constexpr int glyphBytes = graphics::cellHeight;
 
 uint32_t le32(const std::string& b, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])); };
+  const auto byte = [&](std::size_t i) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at + i]));
+  };
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
@@ -51,8 +53,9 @@ FontLayout layoutOf(const std::string& b) {
     f.count = length;
     f.glyphsAt = header;
     f.table = (le32(b, 12) & 1) != 0;
-    f.whole = header >= 32 && length >= 1 && le32(b, 20) == glyphBytes && le32(b, 24) == glyphBytes &&
-              le32(b, 28) == 8 && header + length * glyphBytes <= b.size();
+    f.whole = header >= 32 && length >= 1 && le32(b, 20) == glyphBytes &&
+              le32(b, 24) == glyphBytes && le32(b, 28) == 8 &&
+              header + length * glyphBytes <= b.size();
   }
   return f;
 }
@@ -77,9 +80,12 @@ bool paintedCell(int column, int row, std::string& bits) {
   bits.assign(glyphBytes, '\0');
   for (int y = 0; y < glyphBytes; ++y) {
     for (int x = 0; x < graphics::cellWidth; ++x) {
-      const uint8_t p = graphics::pixel((column - 1) * graphics::cellWidth + x, (row - 1) * glyphBytes + y);
+      const uint8_t p =
+          graphics::pixel((column - 1) * graphics::cellWidth + x, (row - 1) * glyphBytes + y);
       if (p != 0 && p != graphics::textColour) return false;
-      if (p != 0) bits[static_cast<std::size_t>(y)] = static_cast<char>(bits[static_cast<std::size_t>(y)] | (0x80 >> x));
+      if (p != 0)
+        bits[static_cast<std::size_t>(y)] =
+            static_cast<char>(bits[static_cast<std::size_t>(y)] | (0x80 >> x));
     }
   }
   return true;
@@ -132,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     screen::setCursor(b % 80 + 1, b / 80 + 1);
     screen::put(static_cast<uint8_t>(b));
   }
-  auto glyph = [&](std::size_t i) { return font.substr(layout.glyphsAt + i * glyphBytes, glyphBytes); };
+  auto glyph = [&](std::size_t i) {
+    return font.substr(layout.glyphsAt + i * glyphBytes, glyphBytes);
+  };
   std::set<std::string> glyphs;
   if (known && layout.whole && layout.table) {
     for (std::size_t i = 0; i < layout.count; ++i) glyphs.insert(glyph(i));
@@ -150,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (layout.table) {
       fuzz::check(glyphs.count(bits) == 1);
     } else {
-      fuzz::check(bits == glyph(static_cast<std::size_t>(b) < layout.count ? static_cast<std::size_t>(b) : 0));
+      fuzz::check(
+          bits ==
+          glyph(static_cast<std::size_t>(b) < layout.count ? static_cast<std::size_t>(b) : 0));
     }
   }
   return 0;

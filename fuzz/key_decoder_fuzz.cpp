@@ -12,8 +12,8 @@
 
 #include "platform/input/key_decoder.h"
 #include "platform/input/mouse.h"
-#include "support/fuzz_support.h"
 #include "platform/testing/testing.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

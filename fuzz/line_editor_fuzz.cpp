@@ -12,8 +12,8 @@
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
 #include "runtime/console/line_editor.h"
-#include "support/fuzz_support.h"
 #include "runtime/testing.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "platform/input/key_decoder.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/stream_keyboard.h"
-#include "support/fuzz_support.h"
 #include "platform/input/waits.h"
 #include "platform/testing/testing.h"
+#include "support/fuzz_support.h"
 
 namespace {
 
@@ -162,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     switch (s % 4) {
       case 0: run.write(1 + s / 4); break;
       case 1: run.write(s * 16); break;
-      case 2: for (int i = 0; i <= s / 32; ++i) run.demand((s & 4) != 0); break;
+      case 2:
+        for (int i = 0; i <= s / 32; ++i) run.demand((s & 4) != 0);
+        break;
       default:  // a flush of the (empty) queue, which types nothing from the stream
         while (platform::waits::keyWaiting()) platform::waits::readKey();
         break;

@@ -23,8 +23,8 @@ void removeScratchDirectory() {
 const std::string& scratchDirectory() {
   static const std::string path = [] {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                          "/tovrin-fuzz-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tovrin-fuzz-XXXXXX";
     check(::mkdtemp(pattern.data()) != nullptr);
     return pattern;
   }();

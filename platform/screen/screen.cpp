@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/text/cp437.h"
 #include "platform/testing/testing.h"
+#include "platform/text/cp437.h"
 
 namespace platform::screen {
 namespace {
@@ -61,15 +61,11 @@ void store(uint8_t byte) {
 
 void addObserver(Observer* observer) { state.observers.push_back(observer); }
 
-void removeObserver(Observer* observer) {
-  std::erase(state.observers, observer);
-}
+void removeObserver(Observer* observer) { std::erase(state.observers, observer); }
 
 void addStreamObserver(StreamObserver* observer) { state.streamObservers.push_back(observer); }
 
-void removeStreamObserver(StreamObserver* observer) {
-  std::erase(state.streamObservers, observer);
-}
+void removeStreamObserver(StreamObserver* observer) { std::erase(state.streamObservers, observer); }
 
 void put(uint8_t byte) {
   ++state.generation;
@@ -89,14 +85,9 @@ void put(uint8_t byte) {
       }
       break;
     }
-    case 10:
-      lineFeed();
-      break;
-    case 13:
-      state.column = 1;
-      break;
-    default:
-      store(byte);
+    case 10: lineFeed(); break;
+    case 13: state.column = 1; break;
+    default: store(byte);
   }
 }
 

@@ -25,9 +25,9 @@ inline constexpr int maxRows = 30;  // graphics mode's text grid is 80x30
 // several observers may listen at once.
 struct Observer {
   virtual ~Observer() = default;
-  virtual void rowLeaving(int row) {}                       // cursor about to leave row downwards
-  virtual void scrolled() {}                                // the rows have just moved up by one
-  virtual void clearing() {}                                // the screen is about to be cleared
+  virtual void rowLeaving(int row) {}  // cursor about to leave row downwards
+  virtual void scrolled() {}           // the rows have just moved up by one
+  virtual void clearing() {}           // the screen is about to be cleared
   virtual void cellWritten(int column, int row, uint8_t byte) {}  // a glyph or blank was stored
 };
 void addObserver(Observer* observer);
@@ -64,10 +64,10 @@ void setRowCount(int rows);
 
 // Reading the model back.
 uint8_t cellAt(int column, int row);
-const uint8_t* rowCells(int row);         // the row's 80 bytes; row within rowCount()
-std::string rowBytes(int row);            // the row's raw bytes, all 80
-std::string rowText(int row);             // UTF-8, trailing blanks trimmed
-std::vector<std::string> text();          // rowText of every row
-uint64_t generation();                    // changes whenever a cell or the cursor changes
+const uint8_t* rowCells(int row);  // the row's 80 bytes; row within rowCount()
+std::string rowBytes(int row);     // the row's raw bytes, all 80
+std::string rowText(int row);      // UTF-8, trailing blanks trimmed
+std::vector<std::string> text();   // rowText of every row
+uint64_t generation();             // changes whenever a cell or the cursor changes
 
 }  // namespace platform::screen

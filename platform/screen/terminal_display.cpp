@@ -89,7 +89,8 @@ class TerminalDisplay final : public Backend {
     scrollok(stdscr, FALSE);
     idlok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
-    terminal::setScreenTexts(capability("rmcup") + capability("cnorm") + capability("sgr0"), capability("smcup"));
+    terminal::setScreenTexts(capability("rmcup") + capability("cnorm") + capability("sgr0"),
+                             capability("smcup"));
     // A new window is all blanks, which is what the model's blank cells draw,
     // so the first refresh draws only the cells that hold something.
     std::memset(drawn_, ' ', sizeof drawn_);
@@ -111,7 +112,8 @@ class TerminalDisplay final : public Backend {
     const int cursorRow = screen::cursorRow() - 1;
     const int firstColumn = follow(firstColumn_, cursorColumn, COLS, screen::columns);
     const int firstRow = follow(firstRow_, cursorRow, LINES, modelRows);
-    if (firstColumn != firstColumn_ || firstRow != firstRow_ || modelRows != drawnRows_) windowValid_ = false;
+    if (firstColumn != firstColumn_ || firstRow != firstRow_ || modelRows != drawnRows_)
+      windowValid_ = false;
     firstColumn_ = firstColumn;
     firstRow_ = firstRow;
     drawnRows_ = modelRows;

@@ -137,7 +137,8 @@ void renderSquareWave(int16_t* out, int samples, int frequencyHz, int rateHz, ui
     std::fill(out, out + samples, int16_t{0});
     return;
   }
-  const auto step = static_cast<uint32_t>((static_cast<uint64_t>(frequencyHz) << 32) / static_cast<uint64_t>(rateHz));
+  const auto step = static_cast<uint32_t>((static_cast<uint64_t>(frequencyHz) << 32) /
+                                          static_cast<uint64_t>(rateHz));
   const uint32_t start = phase;
   for (int i = 0; i < samples; ++i) {  // each sample from its own index: the loop vectorises
     const uint32_t at = start + static_cast<uint32_t>(i) * step;
@@ -147,7 +148,6 @@ void renderSquareWave(int16_t* out, int samples, int frequencyHz, int rateHz, ui
 }
 
 speaker::Backend* speakerBackend() { return &audioSpeaker; }
-
 
 }  // namespace platform::sdl
 

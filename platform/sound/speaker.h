@@ -21,7 +21,7 @@ void setBackend(Backend* backend);  // null: silent
 
 void toneOn(int frequencyHz);  // frequencyHz >= 1
 void toneOff();
-void bell();     // the console's BEL: a short tone of its own
+void bell();  // the console's BEL: a short tone of its own
 bool sounding();
 
 // Untimed waits let the audio device go once nothing has sounded for

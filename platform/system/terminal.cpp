@@ -85,8 +85,10 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
 }
 
 bool sameDevice(int a, int b) {
-  struct stat sa{}, sb{};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev && sa.st_ino == sb.st_ino;
+  struct stat sa {
+  }, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev &&
+         sa.st_ino == sb.st_ino;
 }
 
 void writeText(int fd, const SignalText& text) {
@@ -134,7 +136,8 @@ namespace {
 // Raw input on top of whatever output settings t has.
 void makeRaw(termios& t) {
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK | INPCK);
+  t.c_iflag &=
+      ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK | INPCK);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -240,7 +243,7 @@ void watchResize() {
     state.resizePipe[0] = state.resizePipe[1] = -1;
     return;
   }
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onResize;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
