@@ -17,9 +17,9 @@ inline constexpr int cellWidth = 9;
 inline constexpr int cellHeight = 16;
 inline constexpr int columns = 80;
 inline constexpr int rows = 25;
-inline constexpr int width = columns * cellWidth;   // 720
-inline constexpr int height = rows * cellHeight;    // 400
-inline constexpr int cursorFirstRow = 14;           // the underline: rows 14 and 15
+inline constexpr int width = columns * cellWidth;  // 720
+inline constexpr int height = rows * cellHeight;   // 400
+inline constexpr int cursorFirstRow = 14;          // the underline: rows 14 and 15
 inline constexpr uint32_t foregroundRgb = 0xAAAAAA;
 inline constexpr uint32_t backgroundRgb = 0x000000;
 
@@ -39,8 +39,8 @@ struct Cell {
 
 // Paints a cell at a whole-number scale into 32-bit pixels: at points to
 // the cell's top-left pixel, pitch is the pixels from one row to the next.
-void paintCell(const Glyphs& glyphs, Cell cell, uint32_t* at, int pitch, int scale, uint32_t foreground,
-               uint32_t background);
+void paintCell(const Glyphs& glyphs, Cell cell, uint32_t* at, int pitch, int scale,
+               uint32_t foreground, uint32_t background);
 
 // The 25 rows of cells (80 bytes each, row after row) at scale 1 without a
 // cursor, as 0xRRGGBB pixels, 720x400.

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace tovrin_test {
 namespace {
@@ -24,18 +25,18 @@ std::vector<uint8_t> gunzip(const std::string& path) {
   return out;
 }
 
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t le32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
 
 // UTF-8 characters of a string, in order.
 std::vector<char32_t> characters(const std::string& text) {
   std::vector<char32_t> out;
+  platform::utf8::Decoder decoder;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    const int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
-    for (int k = 1; k <= more && i + k < text.size(); ++k) c = c << 6 | (static_cast<uint8_t>(text[i + k]) & 0x3F);
-    out.push_back(c);
-    i += static_cast<std::size_t>(more) + 1;
+    const auto step = decoder.add(static_cast<uint8_t>(text[i]));
+    if (step != platform::utf8::Decoder::Step::broken) ++i;
+    if (step == platform::utf8::Decoder::Step::character) out.push_back(decoder.value());
   }
   return out;
 }
@@ -70,20 +71,25 @@ bool VgaFont::load(const std::string& path) {
       if (p + 1 >= f.size()) break;
       const uint16_t u = static_cast<uint16_t>(f[p] | f[p + 1] << 8);
       p += 2;
-      if (u == 0xFFFF) ++glyph, sequence = false;
-      else if (u == 0xFFFE) sequence = true;
-      else if (!sequence) glyphOf.emplace(u, glyph);
+      if (u == 0xFFFF)
+        ++glyph, sequence = false;
+      else if (u == 0xFFFE)
+        sequence = true;
+      else if (!sequence)
+        glyphOf.emplace(u, glyph);
     } else {
       const uint8_t b = f[p];
       if (b == 0xFF || b == 0xFE) {
         ++p;
-        if (b == 0xFF) ++glyph, sequence = false;
-        else sequence = true;
+        if (b == 0xFF)
+          ++glyph, sequence = false;
+        else
+          sequence = true;
         continue;
       }
       std::size_t end = p + 1;
       while (end < f.size() && (f[end] & 0xC0) == 0x80) ++end;
-      const std::vector<char32_t> c = characters(std::string(f.begin() + p, f.begin() + end));
+      const std::vector<char32_t> c = characters(std::string(f.data() + p, f.data() + end));
       if (!sequence && !c.empty()) glyphOf.emplace(c[0], glyph);
       p = end;
     }
@@ -108,15 +114,12 @@ uint16_t VgaFont::dots(uint8_t byte, int y) const {
 }
 
 std::vector<uint8_t> screenBytes(const std::vector<std::string>& rows) {
-  std::map<char32_t, uint8_t> byteOf;
-  for (int b = 255; b >= 0; --b) byteOf[platform::cp437::toUnicode(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
-  for (int b = 32; b < 127; ++b) byteOf[static_cast<char32_t>(b)] = static_cast<uint8_t>(b);
   std::vector<uint8_t> bytes(80 * 25, ' ');
   for (std::size_t r = 0; r < rows.size() && r < 25; ++r) {
     const std::vector<char32_t> c = characters(rows[r]);
     for (std::size_t i = 0; i < c.size() && i < 80; ++i) {
-      const auto found = byteOf.find(c[i]);
-      bytes[r * 80 + i] = found != byteOf.end() ? found->second : '?';
+      const uint8_t byte = platform::cp437::fromUnicode(c[i]);
+      bytes[r * 80 + i] = byte != 0 ? byte : '?';
     }
   }
   return bytes;
@@ -135,11 +138,12 @@ std::vector<std::string> differingCells(const PngImage& picture, const VgaFont& 
   std::vector<std::string> differing;
   const int s = at.scale;
   auto pixel = [&](int x, int y) -> uint32_t {
-    return x >= 0 && y >= 0 && x < picture.width && y < picture.height ? picture.at(x, y) : 0xFFFFFFFF;
+    return x >= 0 && y >= 0 && x < picture.width && y < picture.height ? picture.at(x, y)
+                                                                       : 0xFFFFFFFF;
   };
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const uint8_t byte = bytes[static_cast<std::size_t>(row - 1) * 80 + column - 1];
+      const uint8_t byte = bytes[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
       const bool cursor = column == at.cursorColumn && row == at.cursorRow;
       bool same = true;
       for (int y = 0; y < 16 * s && same; ++y) {
@@ -154,7 +158,8 @@ std::vector<std::string> differingCells(const PngImage& picture, const VgaFont& 
   }
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const bool inside = x >= at.left && y >= at.top && x < at.left + 720 * s && y < at.top + 400 * s;
+      const bool inside =
+          x >= at.left && y >= at.top && x < at.left + 720 * s && y < at.top + 400 * s;
       if (!inside && picture.at(x, y) != 0) {
         differing.push_back("outside");
         return differing;

@@ -24,8 +24,8 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     const int null = open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
     const std::string answerFd = std::to_string(fds[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", answerFd.c_str(), "-nolisten", "tcp", "-screen", "0",
-          screen.c_str(), static_cast<char*>(nullptr));
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", answerFd.c_str(), "-nolisten", "tcp", "-screen",
+          "0", screen.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -69,7 +69,8 @@ std::string VirtualDisplay::tool(const std::vector<std::string>& args, bool* ok)
   close(out[1]);
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
   close(out[0]);
   int status = 0;
   if (pid > 0) waitpid(pid, &status, 0);
@@ -101,7 +102,8 @@ bool VirtualDisplay::windowSize(const std::string& id, int& width, int& height) 
   for (const char* key : {"WIDTH=", "HEIGHT="}) {
     const std::size_t at = geometry.find(std::string("\n") + key);
     if (at == std::string::npos) return false;
-    (key[0] == 'W' ? width : height) = std::atoi(geometry.c_str() + at + 1 + std::string(key).size());
+    (key[0] == 'W' ? width : height) =
+        std::atoi(geometry.c_str() + at + 1 + std::string(key).size());
   }
   return true;
 }

@@ -37,7 +37,9 @@ TEST(TextRenderTest, TheNinthColumnRepeatsTheEighthOnlyForTheLineDrawingBytes) {
 // untouched.
 TEST(TextRenderTest, ACellIsPaintedAtItsScaleWithTheCursorAndInverted) {
   tr::Glyphs glyphs{};
-  for (int y = 0; y < 16; ++y) glyphs['x'][y] = y % 2 == 0 ? 0x80 : 0x00;  // the left dot on even rows
+  constexpr uint8_t letter = 'x';
+  for (int y = 0; y < 16; ++y)
+    glyphs[letter][y] = y % 2 == 0 ? 0x80 : 0x00;  // the left dot on even rows
   const int scale = 2, pitch = 9 * scale + 3;
   const uint32_t fg = 1, bg = 2, untouched = 7;
   const struct {
@@ -46,13 +48,14 @@ TEST(TextRenderTest, ACellIsPaintedAtItsScaleWithTheCursorAndInverted) {
   } looks[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const auto& look : looks) {
     std::vector<uint32_t> pixels(static_cast<std::size_t>(pitch) * 16 * scale, untouched);
-    tr::paintCell(glyphs, {'x', look.cursor, look.inverted}, pixels.data(), pitch, scale, fg, bg);
+    tr::paintCell(glyphs, {letter, look.cursor, look.inverted}, pixels.data(), pitch, scale, fg,
+                  bg);
     for (int y = 0; y < 16 * scale; ++y) {
       for (int x = 0; x < pitch; ++x) {
         const int row = y / scale, column = x / scale;
         bool lit = (row % 2 == 0 && column == 0) || (look.cursor && row >= 14);
         uint32_t want = x >= 9 * scale ? untouched : (lit != look.inverted ? fg : bg);
-        ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], want)
+        ASSERT_EQ(pixels[static_cast<std::size_t>(y * pitch + x)], want)
             << "cursor " << look.cursor << " inverted " << look.inverted << " at " << x << "," << y;
       }
     }
@@ -61,13 +64,16 @@ TEST(TextRenderTest, ACellIsPaintedAtItsScaleWithTheCursorAndInverted) {
 
 TEST(TextRenderTest, TheScreenIsItsCellsSideBySide) {
   tr::Glyphs glyphs{};
-  glyphs['#'][0] = 0xFF;
+  constexpr uint8_t hash = '#';
+  glyphs[hash][0] = 0xFF;
   std::vector<uint8_t> cells(80 * 25, ' ');
-  cells[0] = '#';                 // column 1, row 1
-  cells[24 * 80 + 79] = '#';      // column 80, row 25
+  cells[0] = hash;             // column 1, row 1
+  cells[24 * 80 + 79] = hash;  // column 80, row 25
   const std::vector<uint32_t> pixels = tr::renderScreen(glyphs, cells.data());
   ASSERT_EQ(pixels.size(), 720u * 400u);
-  auto lit = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 720 + x] == tr::foregroundRgb; };
+  auto lit = [&](int x, int y) {
+    return pixels[static_cast<std::size_t>(y * 720 + x)] == tr::foregroundRgb;
+  };
   int count = 0;
   for (std::size_t i = 0; i < pixels.size(); ++i) count += pixels[i] == tr::foregroundRgb;
   EXPECT_EQ(count, 16);
