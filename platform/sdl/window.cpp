@@ -103,9 +103,10 @@ void repaintAll() {
   }
 }
 
-// Alt+Enter in the window display: full screen and back, never a key.
+// Alt+Enter (the left Alt, as for every Alt key) in the window display:
+// full screen and back, never a key.
 bool fullScreenToggled(const SDL_Keysym& key) {
-  if (state.text == nullptr || (key.mod & KMOD_ALT) == 0) return false;
+  if (state.text == nullptr || (key.mod & KMOD_LALT) == 0) return false;
   if (key.sym != SDLK_RETURN && key.sym != SDLK_KP_ENTER) return false;
   state.fullScreen = !state.fullScreen;
   api().SetWindowFullscreen(state.window, state.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -455,9 +456,10 @@ bool openTextWindow(TextView* view, int width, int height, std::string& reason) 
     return false;
   }
   if (!create(width, height, true, keyboard::backend(), reason)) return false;
+  // The display's first refresh draws the whole screen, and the window's
+  // first exposure again.
   state.text = view;
   state.frameShown = false;
-  view->repaint();
   return true;
 }
 
