@@ -6,7 +6,8 @@
 // transcript. The clock is real; the speaker is the audio device and the
 // graphics library shows a window, both through the SDL module, which loads
 // SDL only when a tone sounds or graphics opens. The floating-point traps are
-// enabled and every fatal signal restores the terminal. A closed standard
+// enabled and every fatal signal restores the terminal. A terminal display
+// asks the terminal whether it speaks the keyboard protocol. A closed standard
 // descriptor is opened on /dev/null before anything else is opened.
 #include "platform/platform.h"
 
@@ -58,6 +59,8 @@ void start() {
   display::Backend* shown = outputIsTerminal ? display::startTerminalDisplay() : nullptr;
   display::setBackend(shown != nullptr ? shown : display::startTranscript());
   display::refresh();
+  // Asked once the first screen is out, so the start waits for nothing.
+  if (shown != nullptr) terminal::queryKeyboard();
 
   fpu::enableTraps();
 }

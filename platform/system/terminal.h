@@ -17,6 +17,21 @@ bool active();
 // Does nothing when no terminal is active.
 void startMouseReporting();
 
+// The progressive keyboard protocol. queryKeyboard() asks the terminal
+// whether it speaks it (CSI ? u) and then for its device attributes (CSI c),
+// without waiting: the key decoder reads the answers. When the protocol's
+// answer came first, the keyboard calls pushKeyboardMode() and the terminal
+// reports Esc, Alt and Ctrl keys unambiguously (CSI > 1 u); every ending
+// and every stop pop the mode again (CSI < u), a continue pushes it again;
+// the display pops it before it leaves its screen, whose mode it is.
+// answered() tells that the attributes have arrived; an ending before that
+// reads the answers off the input for a moment, so they never reach the
+// shell. All do nothing when no terminal is active.
+void queryKeyboard();
+void answered();
+void pushKeyboardMode();
+void popKeyboardMode();
+
 // For the backends.
 
 // Saves the settings of fd, when it is a terminal, so that restore() can put
