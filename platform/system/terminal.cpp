@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/input/key_decoder.h"
 #include "platform/system/clock.h"
@@ -74,6 +75,7 @@ struct TerminalState {
   std::atomic<bool> raw{false};
   std::atomic<bool> mouseOn{false};
   std::atomic<bool> keyboardPushed{false};
+  bool settingsBack = false;  // restore() put them back, and nothing changed them since
   bool queried = false;   // the queries went out
   bool answered = false;  // the attributes came back
   SignalText leaveText;
@@ -180,12 +182,14 @@ bool enterRaw(int inputFd, int outputFd) {
   state.inputFd = inputFd;
   state.outputFd = outputFd;
   makeRaw(t);
+  state.settingsBack = false;
   if (tcsetattr(inputFd, TCSADRAIN, &t) != 0) return false;
   state.raw.store(true);
   return true;
 }
 
 void reapplyRaw() {
+  state.settingsBack = false;  // the display's library changes them meanwhile
   termios t{};
   if (!state.raw.load() || tcgetattr(state.inputFd, &t) != 0) return;
   makeRaw(t);
@@ -240,14 +244,17 @@ void readOutstandingAnswers() {
 }
 }  // namespace
 
-void popKeyboardMode() { popMode(); }
-
-void restore() {
-  popMode();
-  switchMouseOff();
+void restore(std::string_view leave) {
+  std::string out;
+  if (state.keyboardPushed.exchange(false)) out += keyboardPop;
+  out += leave;
+  if (state.mouseOn.exchange(false)) out += mouseOff;
+  if (!out.empty()) writeAll(state.outputFd >= 0 ? state.outputFd : STDOUT_FILENO, out.data(), out.size());
   readOutstandingAnswers();
   state.raw.store(false);
+  if (state.settingsBack) return;
   putSettingsBack(TCSADRAIN);
+  state.settingsBack = true;
 }
 
 void setScreenTexts(std::string_view leave, std::string_view enter) {
