@@ -13,23 +13,23 @@
 
 #include <unistd.h>
 
-#include "platform/system/clock.h"
-#include "platform/screen/console.h"
-#include "platform/screen/display.h"
-#include "platform/numeric/fpu.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 #include "platform/input/stream_keyboard.h"
 #include "platform/input/terminal_keyboard.h"
 #include "platform/input/terminal_mouse.h"
-#include "platform/input/mouse.h"
-#include "platform/system/process.h"
+#include "platform/numeric/fpu.h"
+#include "platform/screen/console.h"
+#include "platform/screen/display.h"
+#include "platform/screen/terminal_display.h"
+#include "platform/screen/transcript.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/window.h"
 #include "platform/sound/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
 #include "platform/system/terminal.h"
-#include "platform/screen/terminal_display.h"
-#include "platform/screen/transcript.h"
 
 namespace platform {
 

@@ -75,9 +75,7 @@ KeyEvent KeyDecoder::takeEvent() {
   return e;
 }
 
-void KeyDecoder::reset() {
-  *this = KeyDecoder(source_);
-}
+void KeyDecoder::reset() { *this = KeyDecoder(source_); }
 
 int64_t KeyDecoder::deadlineMs() const {
   if (state_ == State::ground) return -1;
@@ -190,9 +188,7 @@ void KeyDecoder::pushAlt(uint8_t byte) {
       pushKey(key::esc);
       state_ = State::escape;
       return;
-    default:
-      pushKey(key::esc);
-      ground(byte);
+    default: pushKey(key::esc); ground(byte);
   }
 }
 
@@ -218,7 +214,8 @@ void KeyDecoder::inCsi(uint8_t byte) {
     }
   }
   // rxvt ends modified keys with $ (Shift), ^ (Ctrl) or @ (Ctrl+Shift).
-  const bool rxvtFinal = byte == '$' && !params_.empty() && params_.back() >= '0' && params_.back() <= '9';
+  const bool rxvtFinal =
+      byte == '$' && !params_.empty() && params_.back() >= '0' && params_.back() <= '9';
   // A mouse report with a stray byte is dropped up to its own end (M or m),
   // so its coordinates never arrive as keys.
   const bool inMouseReport = !params_.empty() && params_[0] == '<';
@@ -253,17 +250,26 @@ void KeyDecoder::csiFinal(uint8_t final) {
   if (count < 0 || count > 2) return;  // private or unknown: dropped
   int modifiers = count == 2 ? modifierBits(n[1]) : 0;
   switch (final) {
-    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'H':
-      return ss3Final(final, modifiers);  // the cursor keys read alike in both forms
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'H': return ss3Final(final, modifiers);  // the cursor keys read alike in both forms
     case 'Z': return pushExtended(scan::shiftTab);
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      if (count == 2 || (count == 1 && n[0] == 1)) pushExtended(functionKeyCode(final - 'P' + 1, modifiers));
+      if (count == 2 || (count == 1 && n[0] == 1))
+        pushExtended(functionKeyCode(final - 'P' + 1, modifiers));
       return;
     // rxvt: Shift with the arrows (a-d) and Ctrl ('^'), Shift ('$'), both ('@').
-    case 'a': case 'b': case 'c': case 'd':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
       if (count == 0) ss3Final(static_cast<uint8_t>(final - 'a' + 'A'), 1);
       return;
     case '^': modifiers |= 4; break;
@@ -274,18 +280,26 @@ void KeyDecoder::csiFinal(uint8_t final) {
   }
   if (count == 0) return;
   switch (n[0]) {
-    case 1: case 7: return pushExtended(editingKeyCode(EditKey::home, modifiers));
+    case 1:
+    case 7: return pushExtended(editingKeyCode(EditKey::home, modifiers));
     case 2: return pushExtended(editingKeyCode(EditKey::insert, modifiers));
     case 3: return pushExtended(editingKeyCode(EditKey::del, modifiers));
-    case 4: case 8: return pushExtended(editingKeyCode(EditKey::end, modifiers));
+    case 4:
+    case 8: return pushExtended(editingKeyCode(EditKey::end, modifiers));
     case 5: return pushExtended(editingKeyCode(EditKey::pageUp, modifiers));
     case 6: return pushExtended(editingKeyCode(EditKey::pageDown, modifiers));
-    case 11: case 12: case 13: case 14: case 15:
-      return pushExtended(functionKeyCode(n[0] - 10, modifiers));
-    case 17: case 18: case 19: case 20: case 21:
-      return pushExtended(functionKeyCode(n[0] - 11, modifiers));
-    case 23: case 24:
-      return pushExtended(functionKeyCode(n[0] - 12, modifiers));
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return pushExtended(functionKeyCode(n[0] - 10, modifiers));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return pushExtended(functionKeyCode(n[0] - 11, modifiers));
+    case 23:
+    case 24: return pushExtended(functionKeyCode(n[0] - 12, modifiers));
     default: return;  // bracketed paste marks, F13 and beyond: dropped
   }
 }
@@ -334,7 +348,8 @@ void KeyDecoder::protocolKey(int code, int modifiers) {
     if (code >= '[' && code <= '_') return pushKey(static_cast<uint8_t>(code & 0x1F));
     return;  // DOS has no code for it
   }
-  uint8_t byte = code < 0x80 ? static_cast<uint8_t>(code) : cp437::fromUnicode(static_cast<char32_t>(code));
+  uint8_t byte =
+      code < 0x80 ? static_cast<uint8_t>(code) : cp437::fromUnicode(static_cast<char32_t>(code));
   if (byte == 0) return;
   if (shift && byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
   if (!alt) return pushKey(byte);
@@ -372,10 +387,15 @@ void KeyDecoder::ss3Final(uint8_t final, int modifiers) {
     case 'H': return pushExtended(editingKeyCode(EditKey::home, modifiers));
     case 'F': return pushExtended(editingKeyCode(EditKey::end, modifiers));
     case 'E': return pushExtended(editingKeyCode(EditKey::center, modifiers));
-    case 'P': case 'Q': case 'R': case 'S':
-      return pushExtended(functionKeyCode(final - 'P' + 1, modifiers));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return pushExtended(functionKeyCode(final - 'P' + 1, modifiers));
     case 'M': return pushKey(key::enter);  // keypad Enter
-    case 'a': case 'b': case 'c': case 'd':  // rxvt Ctrl with the arrows
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt Ctrl with the arrows
       return ss3Final(static_cast<uint8_t>(final - 'a' + 'A'), 4);
     default: return;
   }

@@ -95,15 +95,15 @@ class KeyDecoder {
   Source source_;
   State state_ = State::ground;
   int64_t lastByteMs_ = 0;
-  std::string params_;        // CSI / SS3 parameter and intermediate bytes
-  bool overlong_ = false;     // params_ overflowed or broke: the sequence is dropped
-  int dropped_ = 0;           // bytes swallowed of a broken mouse report
+  std::string params_;     // CSI / SS3 parameter and intermediate bytes
+  bool overlong_ = false;  // params_ overflowed or broke: the sequence is dropped
+  int dropped_ = 0;        // bytes swallowed of a broken mouse report
   uint8_t x10_[3] = {0, 0, 0};
   int x10Count_ = 0;
-  utf8::Decoder utf8_;        // the character being read
-  bool afterCr_ = false;      // stream: a LF right after CR is part of Enter
-  bool afterZero_ = false;    // stream: the next byte is a scan code
-  int heldButtons_ = 0;       // mouse buttons held, as the reports told
+  utf8::Decoder utf8_;      // the character being read
+  bool afterCr_ = false;    // stream: a LF right after CR is part of Enter
+  bool afterZero_ = false;  // stream: the next byte is a scan code
+  int heldButtons_ = 0;     // mouse buttons held, as the reports told
   bool attributesAnswered_ = false;
   bool protocolAnswered_ = false;
   std::deque<KeyEvent> events_;

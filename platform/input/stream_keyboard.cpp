@@ -1,15 +1,16 @@
 // The byte-stream keyboard: keys from a pipe or a file, typed on demand.
 // Bytes are read in blocks but handed to the decoder one at a time, and only
 // until one key is complete; the rest wait in the buffer for the next demand.
+#include "platform/input/stream_keyboard.h"
+
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/system/clock.h"
 #include "platform/input/key_decoder.h"
-#include "platform/input/stream_keyboard.h"
+#include "platform/system/clock.h"
 #include "platform/system/process.h"
 
 namespace platform::keyboard {
@@ -49,7 +50,9 @@ class StreamKeyboard final : public Backend {
         if (!decoder_.hasEvent()) return false;
         break;
       }
-      const int leftMs = waitMs < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, startMs + waitMs - clock::nowMs()));
+      const int leftMs =
+          waitMs < 0 ? -1
+                     : static_cast<int>(std::max<int64_t>(0, startMs + waitMs - clock::nowMs()));
       if (!fill(leftMs)) return false;
     }
     const KeyEvent e = decoder_.takeEvent();

@@ -6,6 +6,8 @@
 // sequence split across reads is never taken apart. Looks without waiting
 // that follow an idle look within 10 us answer from it, so a key test in a
 // tight loop does not make a system call each time.
+#include "platform/input/terminal_keyboard.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,10 +15,9 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/system/clock.h"
-#include "platform/screen/display.h"
 #include "platform/input/key_decoder.h"
-#include "platform/input/terminal_keyboard.h"
+#include "platform/screen/display.h"
+#include "platform/system/clock.h"
 #include "platform/system/process.h"
 #include "platform/system/terminal.h"
 
@@ -76,7 +77,8 @@ class TerminalKeyboard final : public Backend {
       display::invalidate();
       display::refresh();
     }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return ready > 0 && fds[0].revents != 0;
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+      return ready > 0 && fds[0].revents != 0;
     uint8_t bytes[256];
     const ssize_t n = ::read(fd, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -92,7 +94,8 @@ class TerminalKeyboard final : public Backend {
     bool any = false;
     while (decoder_.hasEvent()) {
       const KeyEvent e = decoder_.takeEvent();
-      any = any || (e.kind != KeyEvent::Kind::protocolAnswer && e.kind != KeyEvent::Kind::attributesAnswer);
+      any = any || (e.kind != KeyEvent::Kind::protocolAnswer &&
+                    e.kind != KeyEvent::Kind::attributesAnswer);
       switch (e.kind) {
         case KeyEvent::Kind::key: push(e.code); break;
         case KeyEvent::Kind::extended: pushExtended(e.code); break;

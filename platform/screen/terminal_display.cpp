@@ -112,7 +112,8 @@ class TerminalDisplay final : public Backend {
     const int cursorRow = screen::cursorRow() - 1;
     const int firstColumn = follow(firstColumn_, cursorColumn, COLS, screen::columns);
     const int firstRow = follow(firstRow_, cursorRow, LINES, modelRows);
-    if (firstColumn != firstColumn_ || firstRow != firstRow_ || modelRows != drawnRows_) windowValid_ = false;
+    if (firstColumn != firstColumn_ || firstRow != firstRow_ || modelRows != drawnRows_)
+      windowValid_ = false;
     firstColumn_ = firstColumn;
     firstRow_ = firstRow;
     drawnRows_ = modelRows;

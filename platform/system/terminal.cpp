@@ -76,8 +76,8 @@ struct TerminalState {
   std::atomic<bool> mouseOn{false};
   std::atomic<bool> keyboardPushed{false};
   bool settingsBack = false;  // restore() put them back, and nothing changed them since
-  bool queried = false;   // the queries went out
-  bool answered = false;  // the attributes came back
+  bool queried = false;       // the queries went out
+  bool answered = false;      // the attributes came back
   SignalText leaveText;
   SignalText enterText;
   // Set by a hand-back until the take-back: what was undone.
@@ -104,8 +104,10 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
 }
 
 bool sameDevice(int a, int b) {
-  struct stat sa{}, sb{};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev && sa.st_ino == sb.st_ino;
+  struct stat sa {
+  }, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev &&
+         sa.st_ino == sb.st_ino;
 }
 
 void writeText(int fd, const SignalText& text) {
@@ -167,7 +169,8 @@ namespace {
 // Raw input on top of whatever output settings t has.
 void makeRaw(termios& t) {
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK | INPCK);
+  t.c_iflag &=
+      ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK | INPCK);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -232,7 +235,8 @@ void readOutstandingAnswers() {
   for (;;) {
     const int64_t leftMs = endMs - clock::nowMs();
     pollfd p{state.inputFd, POLLIN, 0};
-    if (leftMs <= 0 || poll(&p, 1, static_cast<int>(leftMs)) <= 0 || (p.revents & POLLIN) == 0) return;
+    if (leftMs <= 0 || poll(&p, 1, static_cast<int>(leftMs)) <= 0 || (p.revents & POLLIN) == 0)
+      return;
     uint8_t bytes[256];
     const ssize_t n = ::read(state.inputFd, bytes, sizeof bytes);
     if (n <= 0) return;
@@ -249,7 +253,8 @@ void restore(std::string_view leave) {
   if (state.keyboardPushed.exchange(false)) out += keyboardPop;
   out += leave;
   if (state.mouseOn.exchange(false)) out += mouseOff;
-  if (!out.empty()) writeAll(state.outputFd >= 0 ? state.outputFd : STDOUT_FILENO, out.data(), out.size());
+  if (!out.empty())
+    writeAll(state.outputFd >= 0 ? state.outputFd : STDOUT_FILENO, out.data(), out.size());
   readOutstandingAnswers();
   state.raw.store(false);
   if (state.settingsBack) return;
@@ -319,7 +324,7 @@ void watchResize() {
     state.resizePipe[0] = state.resizePipe[1] = -1;
     return;
   }
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onResize;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;

@@ -77,10 +77,10 @@ int outputFd();  // -1 when not active
 
 // The resize signal: a descriptor that becomes readable when the terminal
 // changed size, and the test that consumes the news.
-void watchResize();    // installs the SIGWINCH handler (once)
-int resizeFd();        // -1 before watchResize
-bool takeResize();     // true once after each resize
-int resizeCount();     // how many resize signals came; a display compares it
+void watchResize();  // installs the SIGWINCH handler (once)
+int resizeFd();      // -1 before watchResize
+bool takeResize();   // true once after each resize
+int resizeCount();   // how many resize signals came; a display compares it
 
 // The model cell at the terminal's top-left cell (0-based offsets), set by
 // the terminal display; the keyboard adds it to mouse reports.

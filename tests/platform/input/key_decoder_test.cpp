@@ -1,12 +1,13 @@
 // The key decoder, byte by byte and on both sides of the Esc delay.
 #include "platform/input/key_decoder.h"
-#include "support/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/fixture.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ std::string drain(KeyDecoder& d) {
 }
 
 // Feeds every byte at the same moment, then lets the input go idle.
-std::string decode(std::string_view bytes, KeyDecoder::Source source = KeyDecoder::Source::terminal) {
+std::string decode(std::string_view bytes,
+                   KeyDecoder::Source source = KeyDecoder::Source::terminal) {
   KeyDecoder d(source);
   for (char c : bytes) d.add(static_cast<uint8_t>(c), 1000);
   if (source == KeyDecoder::Source::terminal) {
@@ -100,7 +102,7 @@ TEST_F(KeyDecoderTest, TerminalKeyTable) {
       {"\x1b[24~", "x134"},
       {"\x1b[[A", "x59"},  // Linux console F1
       {"\x1b[[E", "x63"},
-      {"\x1b[Z", "x15"},   // Shift-Tab
+      {"\x1b[Z", "x15"},  // Shift-Tab
       // Modified keys as DOS gives them.
       {"\x1b[1;5D", "x115"},  // Ctrl-Left
       {"\x1b[1;5C", "x116"},
@@ -120,36 +122,46 @@ TEST_F(KeyDecoderTest, TerminalKeyTable) {
       {"\x1b[23;2~", "x135"},
       {"\x1b[24;5~", "x138"},
       {"\x1b[24;3~", "x140"},
-      {"\x1bO5P", "x94"},     // old-style modifier digit
-      {"\x1bOa", "x141"},     // rxvt Ctrl-Up
-      {"\x1b[2^", "x146"},    // rxvt Ctrl-Ins
-      {"\x1b[11^", "x94"},    // rxvt Ctrl-F1
-      {"\x1b[3$", "x83"},     // rxvt Shift-Del
+      {"\x1bO5P", "x94"},   // old-style modifier digit
+      {"\x1bOa", "x141"},   // rxvt Ctrl-Up
+      {"\x1b[2^", "x146"},  // rxvt Ctrl-Ins
+      {"\x1b[11^", "x94"},  // rxvt Ctrl-F1
+      {"\x1b[3$", "x83"},   // rxvt Shift-Del
       // Alt with a key.
       {"\x1bx", "x45"},
       {"\x1bX", "x45"},
-      {"\x1b" "a", "x30"},
+      {"\x1b"
+       "a",
+       "x30"},
       {"\x1bq", "x16"},
       {"\x1bm", "x50"},
-      {"\x1b" "1", "x120"},
-      {"\x1b" "0", "x129"},
+      {"\x1b"
+       "1",
+       "x120"},
+      {"\x1b"
+       "0",
+       "x129"},
       {"\x1b\x7f", "x14"},
       {"\x1b\r", "x28"},
-      {"\x1b,", "27 44"},      // no Alt code: Esc and the key
+      {"\x1b,", "27 44"},  // no Alt code: Esc and the key
       {"\x1b\x1b", "27 27"},
       {"\x1b\x1b[A", "27 x72"},
-      {"\x1b[", "x26"},        // Alt-[ once the input is idle
-      {"\x1bO", "x24"},        // Alt-O
+      {"\x1b[", "x26"},  // Alt-[ once the input is idle
+      {"\x1bO", "x24"},  // Alt-O
       // CP437 characters typed as UTF-8.
-      {"\xc3\xa9", "130"},     // é
-      {"\xe2\x94\x80", "196"}, // ─
+      {"\xc3\xa9", "130"},      // é
+      {"\xe2\x94\x80", "196"},  // ─
       {"\xc2\xa0", "255"},
-      {"\xe2\x82\xac", ""},    // € is not in code page 437
+      {"\xe2\x82\xac", ""},  // € is not in code page 437
       {"\xf0\x9f\x98\x80", ""},
-      {"\xc3(", "40"},         // broken character: the next byte stands
-      {"\xff\xfe" "b", "98"},
+      {"\xc3(", "40"},  // broken character: the next byte stands
+      {"\xff\xfe"
+       "b",
+       "98"},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  for (const Case& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.events)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }
 
 TEST_F(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
@@ -160,17 +172,20 @@ TEST_F(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
       {"\x1b[I\x1b[O", ""},                 // focus in and out
       {"\x1b[1;2;3;4;5A", ""},
       {"\x1b[12345678901234567890A", ""},
-      {"\x1b[1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;0;1;2;3A", ""},  // longer than the decoder keeps
+      {"\x1b[1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;0;1;2;3A",
+       ""},  // longer than the decoder keeps
       {"\x1b[1:2A", ""},
       {"\x1bOz", ""},
       {"\x1b[[Z", ""},
-      {"\x1b[1", ""},      // cut short, then idle
+      {"\x1b[1", ""},  // cut short, then idle
       {"\x1b[<0;5", ""},
       {"\x1b[M ", ""},
       {"\x1b[1\ra", "13 97"},   // a control byte ends a broken sequence and stands
       {"\x1b[1\x1b[B", "x80"},  // Esc starts afresh
   };
-  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  for (const Case& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.events)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }
 
 TEST_F(KeyDecoderTest, MouseReports) {
@@ -180,79 +195,79 @@ TEST_F(KeyDecoderTest, MouseReports) {
       {"\x1b[<2;1;1M", "m1,1,2"},
       {"\x1b[<1;80;25M", "m80,25,4"},
       {"\x1b[<0;3;4M\x1b[<2;3;4M\x1b[<0;3;4m", "m3,4,1 m3,4,3 m3,4,2"},
-      {"\x1b[<32;7;8M", "m7,8,1+motion"},       // drag: held stays as reported
+      {"\x1b[<32;7;8M", "m7,8,1+motion"},  // drag: held stays as reported
       {"\x1b[<0;1;1M\x1b[<32;2;2M", "m1,1,1 m2,2,1+motion"},
-      {"\x1b[<35;9;9M", "m9,9,0+motion"},       // movement with nothing held
-      {"\x1b[<16;4;4M", "m4,4,1"},              // Ctrl held: still the left button
-      {"\x1b[<64;4;4M\x1b[<65;4;4M", ""},       // the wheel is ignored
+      {"\x1b[<35;9;9M", "m9,9,0+motion"},  // movement with nothing held
+      {"\x1b[<16;4;4M", "m4,4,1"},         // Ctrl held: still the left button
+      {"\x1b[<64;4;4M\x1b[<65;4;4M", ""},  // the wheel is ignored
       {"\x1b[<128;4;4M", ""},
-      {"\x1b[<0;0;5M", ""},                     // no column 0
+      {"\x1b[<0;0;5M", ""},  // no column 0
       {"\x1b[<0;5;0M", ""},
       {"\x1b[<0;999999;5M", ""},
       {"\x1b[<0;5M", ""},
       {"\x1b[<0;5;6;7M", ""},
       {"\x1b[<0;a;6M", ""},
       {"\x1b[<0;;6M", ""},
-      {"\x1b[<0;300;200M", "m300,200,1"},        // beyond the screen: the driver clamps
-      {"\x1b[M !!", "m1,1,1"},                  // X10: 32 + code, 32 + column, 32 + row
+      {"\x1b[<0;300;200M", "m300,200,1"},  // beyond the screen: the driver clamps
+      {"\x1b[M !!", "m1,1,1"},             // X10: 32 + code, 32 + column, 32 + row
       {"\x1b[M\"**", "m10,10,2"},
       {"\x1b[M !!\x1b[M#!!", "m1,1,1 m1,1,0"},  // X10 release does not say which
       {"\x1b[M@++", "m11,11,1+motion"},
       {"\x1b[MC++", "m11,11,0+motion"},
-      {"\x1b[M`!!", ""},                        // wheel
-      {"\x1b[M\xff\xff\xff", ""},               // 223 is a button code with bit 128: ignored
-      {"\x1b[M   ", ""},                        // column and row 0
+      {"\x1b[M`!!", ""},           // wheel
+      {"\x1b[M\xff\xff\xff", ""},  // 223 is a button code with bit 128: ignored
+      {"\x1b[M   ", ""},           // column and row 0
       {"\x1b[M\x01!!", ""},
       {"\x1b[M \xff\xf0", "m223,208,1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  for (const Case& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.events)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }
 
 TEST_F(KeyDecoderTest, KeyboardProtocolKeys) {
-  const Case cases[] = {
-      {"\x1b[27u", "27"},
-      {"\x1b[99;5u", "3"},      // Ctrl-C, as the break expects it
-      {"\x1b[120;3u", "x45"},   // Alt-X
-      {"\x1b[97;5u", "1"},
-      {"\x1b[97;7u", "1"},      // Ctrl wins over Alt
-      {"\x1b[97;9u", "x30"},    // Super counts as Alt
-      {"\x1b[49;3u", "x120"},   // Alt-1
-      {"\x1b[44;3u", "27 44"},  // no Alt code: Esc and the key
-      {"\x1b[97;2u", "65"},
-      {"\x1b[97;65u", "97"},    // Caps Lock and Num Lock change nothing
-      {"\x1b[13;3u", "x28"},
-      {"\x1b[13;5u", "10"},
-      {"\x1b[9;2u", "x15"},
-      {"\x1b[9;3u", "x165"},
-      {"\x1b[127;3u", "x14"},
-      {"\x1b[127;5u", "127"},
-      {"\x1b[32;5u", "x3"},     // Ctrl-Space is Ctrl-@
-      {"\x1b[91;5u", "27"},     // Ctrl-[
-      {"\x1b[233u", "130"},     // é
-      {"\x1b[8364u", ""},       // € is not in code page 437
-      {"\x1b[57399u", "48"},    // keypad 0
-      {"\x1b[57414;5u", "10"},  // keypad Enter with Ctrl
-      {"\x1b[57441;2u", ""},    // a modifier key of its own
-      {"\x1b[99:67;5:1u", "3"}, // sub-parameters are ignored
-      {"\x1b[59;5u", ""},       // Ctrl-; has no DOS code
-      {"\x1b[u", ""},
-      {"\x1b[99999999u", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  const Case cases[] =
+      {
+          {"\x1b[27u", "27"},       {"\x1b[99;5u", "3"},    // Ctrl-C, as the break expects it
+          {"\x1b[120;3u", "x45"},                           // Alt-X
+          {"\x1b[97;5u", "1"},      {"\x1b[97;7u", "1"},    // Ctrl wins over Alt
+          {"\x1b[97;9u", "x30"},                            // Super counts as Alt
+          {"\x1b[49;3u", "x120"},                           // Alt-1
+          {"\x1b[44;3u", "27 44"},                          // no Alt code: Esc and the key
+          {"\x1b[97;2u", "65"},     {"\x1b[97;65u", "97"},  // Caps Lock and Num Lock change nothing
+          {"\x1b[13;3u", "x28"},    {"\x1b[13;5u", "10"},   {"\x1b[9;2u", "x15"},
+          {"\x1b[9;3u", "x165"},    {"\x1b[127;3u", "x14"}, {"\x1b[127;5u", "127"},
+          {"\x1b[32;5u", "x3"},      // Ctrl-Space is Ctrl-@
+          {"\x1b[91;5u", "27"},      // Ctrl-[
+          {"\x1b[233u", "130"},      // é
+          {"\x1b[8364u", ""},        // € is not in code page 437
+          {"\x1b[57399u", "48"},     // keypad 0
+          {"\x1b[57414;5u", "10"},   // keypad Enter with Ctrl
+          {"\x1b[57441;2u", ""},     // a modifier key of its own
+          {"\x1b[99:67;5:1u", "3"},  // sub-parameters are ignored
+          {"\x1b[59;5u", ""},        // Ctrl-; has no DOS code
+          {"\x1b[u", ""},           {"\x1b[99999999u", ""},
+      };
+  for (const Case& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.events)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }
 
 TEST_F(KeyDecoderTest, TerminalAnswersAreNoKeys) {
   const Case cases[] = {
       {"\x1b[?0u\x1b[?62;22c", "protocol attributes"},
       {"\x1b[?1u", "protocol"},
-      {"\x1b[?62;22c\x1b[?0u", "attributes"},  // the protocol's answer after the attributes: no protocol
+      {"\x1b[?62;22c\x1b[?0u",
+       "attributes"},  // the protocol's answer after the attributes: no protocol
       {"\x1b[?0u\x1b[?0u", "protocol"},
       {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;29c", "attributes"},  // a long list still fits
       {"\x1b[?1;2c", "attributes"},
       {"\x1b[?25h", ""},
       {"\x1b[?0ua", "protocol 97"},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  for (const Case& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.events)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
   EXPECT_EQ(decode("\x1b[?0u\x1b[?62c", KeyDecoder::Source::stream), "");
 }
 
@@ -338,9 +353,9 @@ TEST_F(KeyDecoderTest, StreamBytesAreCodes) {
       {"a\r\nb", "97 13 98"},
       {"\r\r\n\n", "13 13 13"},
       {"\x7f\b", "127 8"},
-      {"\xe9\xc4", "233 196"},          // bytes above 127 as they are
+      {"\xe9\xc4", "233 196"},  // bytes above 127 as they are
       {"\x1b", "27"},
-      {"\x1bx", "27 120"},              // no Alt in a stream
+      {"\x1bx", "27 120"},  // no Alt in a stream
       {"\x1b[A\x1bOP", "x72 x59"},
       {"\x1b[", "27 91"},
       {"\x1b[5;5~", "x132"},
@@ -350,7 +365,8 @@ TEST_F(KeyDecoderTest, StreamBytesAreCodes) {
       {"\x03", "3"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(decode(c.bytes, S::stream), c.events) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(decode(c.bytes, S::stream), c.events)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
   }
 }
 
