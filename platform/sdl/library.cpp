@@ -37,22 +37,25 @@ bool load() {
   state.tried = true;
   fpu::TrapHold hold;  // the libraries' constructors
   const char* name = std::getenv("TOVRIN_SDL_LIBRARY");
-  state.library = dlopen(name != nullptr && *name != '\0' ? name : defaultLibrary, RTLD_NOW | RTLD_LOCAL);
+  state.library =
+      dlopen(name != nullptr && *name != '\0' ? name : defaultLibrary, RTLD_NOW | RTLD_LOCAL);
   if (state.library == nullptr) return false;
   Api& a = state.api;
-  const bool all = find(a.SetHint, "SDL_SetHint") && find(a.InitSubSystem, "SDL_InitSubSystem") &&
-                   find(a.QuitSubSystem, "SDL_QuitSubSystem") &&
-                   find(a.OpenAudioDevice, "SDL_OpenAudioDevice") &&
-                   find(a.PauseAudioDevice, "SDL_PauseAudioDevice") &&
-                   find(a.CloseAudioDevice, "SDL_CloseAudioDevice") &&
-                   find(a.CreateWindow, "SDL_CreateWindow") && find(a.DestroyWindow, "SDL_DestroyWindow") &&
-                   find(a.GetWindowSurface, "SDL_GetWindowSurface") &&
-                   find(a.UpdateWindowSurface, "SDL_UpdateWindowSurface") &&
-                   find(a.LockSurface, "SDL_LockSurface") && find(a.UnlockSurface, "SDL_UnlockSurface") &&
-                   find(a.MapRGB, "SDL_MapRGB") && find(a.PollEvent, "SDL_PollEvent") &&
-                   find(a.GetWindowWMInfo, "SDL_GetWindowWMInfo") &&
-                   find(a.GetModState, "SDL_GetModState") && find(a.GetVersion, "SDL_GetVersion") &&
-                   find(a.ShowCursor, "SDL_ShowCursor");
+  const bool all =
+      find(a.SetHint, "SDL_SetHint") && find(a.InitSubSystem, "SDL_InitSubSystem") &&
+      find(a.QuitSubSystem, "SDL_QuitSubSystem") &&
+      find(a.OpenAudioDevice, "SDL_OpenAudioDevice") &&
+      find(a.PauseAudioDevice, "SDL_PauseAudioDevice") &&
+      find(a.CloseAudioDevice, "SDL_CloseAudioDevice") &&
+      find(a.LockAudioDevice, "SDL_LockAudioDevice") &&
+      find(a.UnlockAudioDevice, "SDL_UnlockAudioDevice") &&
+      find(a.CreateWindow, "SDL_CreateWindow") && find(a.DestroyWindow, "SDL_DestroyWindow") &&
+      find(a.GetWindowSurface, "SDL_GetWindowSurface") &&
+      find(a.UpdateWindowSurface, "SDL_UpdateWindowSurface") &&
+      find(a.LockSurface, "SDL_LockSurface") && find(a.UnlockSurface, "SDL_UnlockSurface") &&
+      find(a.MapRGB, "SDL_MapRGB") && find(a.PollEvent, "SDL_PollEvent") &&
+      find(a.GetWindowWMInfo, "SDL_GetWindowWMInfo") && find(a.GetModState, "SDL_GetModState") &&
+      find(a.GetVersion, "SDL_GetVersion") && find(a.ShowCursor, "SDL_ShowCursor");
   if (!all) {
     dlclose(state.library);
     state.library = nullptr;
@@ -83,7 +86,9 @@ namespace platform::testing {
 
 bool sdlLoaded() { return sdl::load(); }
 
-void* sdlFunction(const char* name) { return sdl::load() ? dlsym(sdl::state.library, name) : nullptr; }
+void* sdlFunction(const char* name) {
+  return sdl::load() ? dlsym(sdl::state.library, name) : nullptr;
+}
 
 }  // namespace platform::testing
 
