@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/terminal_keyboard.h"
+#include "platform/system/clock.h"
 #include "runtime/control/keyboard_waits.h"
 #include "runtime/testing.h"
 
@@ -70,7 +70,10 @@ BENCHMARK(waitForKeyTimed1000)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(20)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) {
+                          return *std::max_element(v.begin(), v.end());
+                        })
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -26,7 +26,8 @@ void echoTimes(benchmark::State& state, TerminalSession& s, int column, int row)
     ++i;
     const auto start = std::chrono::steady_clock::now();
     s.send(erase ? "\x7f" : letter);
-    const bool shown = s.waitFor([&] { return s.cell(column, row) == (erase ? " " : letter); }, 2000);
+    const bool shown =
+        s.waitFor([&] { return s.cell(column, row) == (erase ? " " : letter); }, 2000);
     const auto end = std::chrono::steady_clock::now();
     if (!shown) {
       state.SkipWithError("an echo did not come");

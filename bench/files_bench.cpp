@@ -1,9 +1,9 @@
 // The file channel against its peers, in one run: readLine over a 50 MB file
 // of typical lines against std::getline on an std::ifstream of the same
-// file (and readLine with one system read per byte, for scale), and writeLine of 1,000,000 short lines against write(2) of the same
-// bytes, once as one write per line and once as the channel's two transfers.
+// file (and readLine with one system read per byte, for scale), and writeLine of 1,000,000 short
+// lines against write(2) of the same bytes, once as one write per line and once as the channel's
+// two transfers.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include <random>
 #include <string>
 
-#include "platform/testing/testing.h"
 #include "platform/files/files.h"
+#include "platform/testing/testing.h"
 #include "runtime/files/file_channel.h"
 
 namespace {
@@ -51,7 +51,8 @@ std::string makeTextFile(const char* leaf, int64_t bytes) {
     for (int i = 0; i < length; ++i) contents += static_cast<char>(' ' + random() % 95);
     contents += "\r\n";
   }
-  std::ofstream(name, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(contents.data(), static_cast<std::streamsize>(contents.size()));
   return name;
 }
 

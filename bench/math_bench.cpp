@@ -52,10 +52,14 @@ void binary(benchmark::State& state, double low1, double high1, double low2, dou
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-#define UNARY_PAIR(Name, low, high, rtFunction, cFunction)                                  \
-  void Name##_Rt(benchmark::State& s) { unary(s, low, high, [](double x) { return rtFunction(x); }); } \
-  void Name##_C(benchmark::State& s) { unary(s, low, high, [](double x) { return cFunction(x); }); }   \
-  BENCHMARK(Name##_Rt);                                                                     \
+#define UNARY_PAIR(Name, low, high, rtFunction, cFunction)       \
+  void Name##_Rt(benchmark::State& s) {                          \
+    unary(s, low, high, [](double x) { return rtFunction(x); }); \
+  }                                                              \
+  void Name##_C(benchmark::State& s) {                           \
+    unary(s, low, high, [](double x) { return cFunction(x); });  \
+  }                                                              \
+  BENCHMARK(Name##_Rt);                                          \
   BENCHMARK(Name##_C);
 
 UNARY_PAIR(Sine, -10, 10, rt::sine, std::sin)

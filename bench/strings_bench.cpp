@@ -126,7 +126,8 @@ std::string haystack(std::size_t n) {
 }
 
 void StrFind_Rt(benchmark::State& state) {
-  const rt::RtString text(haystack(static_cast<std::size_t>(state.range(0))).c_str()), sought("needle");
+  const rt::RtString text(haystack(static_cast<std::size_t>(state.range(0))).c_str()),
+      sought("needle");
   for (auto _ : state) {
     rt::RtString found = rt::strFind(text, sought);
     benchmark::DoNotOptimize(found.text);

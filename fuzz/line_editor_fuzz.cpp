@@ -13,6 +13,7 @@
 #include "platform/testing/script.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/testing.h"
+#include "support/fuzz_support.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool printableLine(const char* text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt::testing::reset();
+  fuzz::endingsAreFindings();
   std::string keys;
   // The first byte places the prompt's end, so long lines meet the row's end
   // and the bottom row alike.

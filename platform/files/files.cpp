@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -149,8 +149,8 @@ int open(std::string_view name, OpenFlags flags) {
   }
   struct stat info;
   state.closed[handle] = false;
-  state.buffered[handle] = flags == OpenFlags::read && handle > 2 &&
-                           ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+  state.buffered[handle] = flags == OpenFlags::read && handle > 2 && ::fstat(handle, &info) == 0 &&
+                           S_ISREG(info.st_mode);
   forget(handle);
   return handle;
 }

@@ -30,8 +30,8 @@ bool readGzip(const std::string& path, std::vector<uint8_t>& out) {  // out: the
 }
 
 uint32_t readLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // One UTF-8 character of a PSF2 table; 0xFFFFFFFF when malformed. p moves
@@ -90,7 +90,9 @@ bool parsePsf2(const std::vector<uint8_t>& file, Font& font) {  // out: font
   const uint32_t height = readLe32(&file[24]);
   const uint32_t width = readLe32(&file[28]);
   if (width != glyphWidth || height != glyphHeight || charSize != glyphHeight) return false;
-  if (headerSize < 32 || headerSize > file.size() || length > file.size()) return false;
+  // A font without glyphs has nothing to draw with: not a font.
+  if (length == 0 || headerSize < 32 || headerSize > file.size() || length > file.size())
+    return false;
   const std::size_t tableAt = headerSize + static_cast<std::size_t>(length) * charSize;
   if (file.size() < tableAt) return false;
   font.glyphCount = length;
@@ -129,7 +131,7 @@ void takeGlyphs(const Font& font, GlyphTable& glyphs) {  // out: glyphs
     if (index >= font.glyphCount) index = 0;
     std::memcpy(glyphs[b], font.glyphData + index * font.charSize, glyphHeight);
   }
-  std::memset(glyphs[0], 0, glyphHeight);   // the byte 0 shows as a blank
+  std::memset(glyphs[0], 0, glyphHeight);  // the byte 0 shows as a blank
   std::memset(glyphs[32], 0, glyphHeight);
 }
 

@@ -20,9 +20,9 @@ constexpr const char* systemFontPath = "/usr/share/consolefonts/default8x16.psf.
 constexpr int16_t vgaDriver = 9;
 constexpr int16_t vgaHighMode = 2;  // 640x480, 16 colours
 
-constexpr uint32_t defaultPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr uint32_t defaultPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // The library's twelve fill patterns, 8x8, one byte per row, high bit left.
 constexpr uint8_t fillPatterns[12][8] = {
@@ -108,7 +108,8 @@ void loadFont() {
   state.fontTried = true;
   state.fontOk = loadConsoleFont(state.fontPath, state.glyphs);
   if (!state.fontOk) {
-    std::fprintf(stderr, "tovrin: cannot read the console font %s; text is not drawn in graphics mode\n",
+    std::fprintf(stderr,
+                 "tovrin: cannot read the console font %s; text is not drawn in graphics mode\n",
                  state.fontPath.c_str());
   }
 }
@@ -271,7 +272,9 @@ uint8_t pixel(int x, int y) {
   return state.frame[static_cast<std::size_t>(y * width + x)];
 }
 
-uint32_t paletteRgb(uint8_t colour) { return state.open ? state.palette[colour & 15] : defaultPalette[colour & 15]; }
+uint32_t paletteRgb(uint8_t colour) {
+  return state.open ? state.palette[colour & 15] : defaultPalette[colour & 15];
+}
 
 bool writePng(const std::string& path) {
   std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
@@ -283,7 +286,6 @@ bool writePng(const std::string& path) {
   }
   return writeRgbPng(path, rgb.data(), width, height);
 }
-
 
 }  // namespace platform::graphics
 

@@ -31,15 +31,15 @@ inline constexpr uint8_t textColour = 7;
 enum class Result : int16_t { ok = 0, notDetected = -2, fileNotFound = -3, invalidDriver = -4 };
 
 // The library's calls.
-int16_t registerDriver();                         // the linked-in EGA/VGA driver; returns its number
+int16_t registerDriver();  // the linked-in EGA/VGA driver; returns its number
 void initGraph(int16_t& driver, int16_t& mode, const char* driverPath);  // driver 0: detect
 Result graphResult();
 void setBackgroundColour(int colour);
-void clearDevice();                                // background everywhere, position to 0,0
+void clearDevice();  // background everywhere, position to 0,0
 void setColour(int colour);
-void setFillStyle(int pattern, int colour);        // pattern 1 is solid; 0 fills with the background
+void setFillStyle(int pattern, int colour);  // pattern 1 is solid; 0 fills with the background
 void bar3d(int left, int top, int right, int bottom, int depth, bool top3d);
-void closeGraph();                                 // restores the text mode in force before
+void closeGraph();  // restores the text mode in force before
 
 bool isOpen();
 
@@ -60,8 +60,8 @@ void present();
 void invalidateWindow();  // the next present draws even if nothing changed
 
 // Reading the frame buffer back (tests and the window).
-uint8_t pixel(int x, int y);                       // colour index 0-15; 0 outside
-uint32_t paletteRgb(uint8_t colour);               // 0xRRGGBB of a palette entry
-bool writePng(const std::string& path);            // the frame buffer as an RGB PNG
+uint8_t pixel(int x, int y);             // colour index 0-15; 0 outside
+uint32_t paletteRgb(uint8_t colour);     // 0xRRGGBB of a palette entry
+bool writePng(const std::string& path);  // the frame buffer as an RGB PNG
 
 }  // namespace platform::graphics

@@ -19,8 +19,9 @@ bool encodePng(FILE* file, png_bytep* rows, int width, int height) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
@@ -35,7 +36,8 @@ bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int hei
   if (file == nullptr) return false;
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(rgb + static_cast<std::size_t>(y * width * 3));
+    rows[static_cast<std::size_t>(y)] =
+        const_cast<png_bytep>(rgb + static_cast<std::size_t>(y * width * 3));
   }
   const bool ok = encodePng(file, rows.data(), width, height);
   return std::fclose(file) == 0 && ok;

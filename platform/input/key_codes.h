@@ -87,7 +87,19 @@ inline constexpr uint8_t altLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36
 }  // namespace scan
 
 // The editing keys, for the backends that see them by name.
-enum class EditKey : uint8_t { up, down, right, left, home, end, pageUp, pageDown, insert, del, center };
+enum class EditKey : uint8_t {
+  up,
+  down,
+  right,
+  left,
+  home,
+  end,
+  pageUp,
+  pageDown,
+  insert,
+  del,
+  center
+};
 
 uint8_t functionKeyCode(int n, int modifiers);  // F1-F12: the scan code
 uint8_t editingKeyCode(EditKey key, int modifiers);

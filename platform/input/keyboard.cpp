@@ -4,7 +4,6 @@
 #include <deque>
 
 #include "platform/input/key_codes.h"
-
 #include "platform/testing/testing.h"
 
 namespace platform::keyboard {

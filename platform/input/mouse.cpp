@@ -104,11 +104,10 @@ void request(Registers& regs) {
   state.log.push_back(regs);
   const auto function = static_cast<MouseFunction>(regs.ax);
   if (function != MouseFunction::reset && !installed()) return;  // no driver: nothing answers
-  if (function == MouseFunction::readState || function == MouseFunction::readMotion) state.backend->update();
+  if (function == MouseFunction::readState || function == MouseFunction::readMotion)
+    state.backend->update();
   switch (function) {
-    case MouseFunction::reset:
-      resetDriver(regs);
-      break;
+    case MouseFunction::reset: resetDriver(regs); break;
     case MouseFunction::showCursor:
       if (state.shownLevel < 0) ++state.shownLevel;
       drawPointer();
@@ -127,16 +126,13 @@ void request(Registers& regs) {
       placeAt(regs.cx, regs.dx);
       drawPointer();
       break;
-    case MouseFunction::readMotion:
-      readMotion(regs);
-      break;
+    case MouseFunction::readMotion: readMotion(regs); break;
     case MouseFunction::setSensitivity:
       state.speedX = std::clamp<int>(regs.bx, 1, 100);
       state.speedY = std::clamp<int>(regs.cx, 1, 100);
       state.threshold = regs.dx;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -149,7 +145,8 @@ void report(int x, int y, int buttons) {
   const int oldButtons = state.buttons;
   state.buttons = buttons & 7;
   if (state.x != oldX || state.y != oldY) drawPointer();
-  if (state.x != oldX || state.y != oldY || state.buttons != oldButtons) state.changedSinceRead = true;
+  if (state.x != oldX || state.y != oldY || state.buttons != oldButtons)
+    state.changedSinceRead = true;
 }
 
 int screenWidth() { return graphics::width; }

@@ -400,8 +400,8 @@ DigitString fixedDigits(double value, int count) {
   if (p.zero) return zeroDigits(zeroLength, p.negative);
   const Decimal d = roundedDecimal(p.m, p.e, true, count);
   if (d.count == 0) return zeroDigits(zeroLength, p.negative);
-  const int length = d.pointPosition + count < deliveredLimit ? d.pointPosition + count
-                                                               : deliveredLimit;
+  const int length =
+      d.pointPosition + count < deliveredLimit ? d.pointPosition + count : deliveredLimit;
   return deliver(d, length, p.negative);
 }
 

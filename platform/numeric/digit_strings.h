@@ -25,8 +25,8 @@ long double powerOfTen(int exponent);
 // counts). An infinity or not-a-number value gives no digits and
 // pointPosition 0.
 struct DigitString {
-  const char* digits;     // decimal digits, zero-terminated
-  int length;             // number of digits
+  const char* digits;  // decimal digits, zero-terminated
+  int length;          // number of digits
   int16_t pointPosition;
   bool negative;
 };

@@ -16,7 +16,7 @@
 
 namespace platform::fpu {
 
-void enableTraps();   // overflow, division by zero, invalid
+void enableTraps();  // overflow, division by zero, invalid
 void disableTraps();
 bool trapsEnabled();
 

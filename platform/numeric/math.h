@@ -37,11 +37,11 @@
 // C library; everything else goes to the slow paths in math.cpp.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
-
-#include <emmintrin.h>
 
 namespace platform::math {
 namespace detail {

@@ -8,7 +8,7 @@
 namespace platform::console {
 namespace {
 
-struct Console final : screen::Observer {
+struct Console final : screen::StreamObserver {
   void bellWritten() override { speaker::bell(); }
   void flushed() override { display::refresh(); }
 };
@@ -17,8 +17,8 @@ Console console;
 }  // namespace
 
 void connect() {
-  screen::removeObserver(&console);
-  screen::addObserver(&console);
+  screen::removeStreamObserver(&console);
+  screen::addStreamObserver(&console);
 }
 
 }  // namespace platform::console

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/text/cp437.h"
 #include "platform/testing/testing.h"
+#include "platform/text/cp437.h"
 
 namespace platform::screen {
 namespace {
@@ -19,6 +19,7 @@ struct ScreenState {
   int row = 1;
   uint64_t generation = 0;
   std::vector<Observer*> observers;
+  std::vector<StreamObserver*> streamObservers;
 
   ScreenState() { std::memset(cells, ' ', sizeof cells); }
 };
@@ -60,15 +61,17 @@ void store(uint8_t byte) {
 
 void addObserver(Observer* observer) { state.observers.push_back(observer); }
 
-void removeObserver(Observer* observer) {
-  std::erase(state.observers, observer);
-}
+void removeObserver(Observer* observer) { std::erase(state.observers, observer); }
+
+void addStreamObserver(StreamObserver* observer) { state.streamObservers.push_back(observer); }
+
+void removeStreamObserver(StreamObserver* observer) { std::erase(state.streamObservers, observer); }
 
 void put(uint8_t byte) {
   ++state.generation;
   switch (byte) {
     case 7:
-      tell([](Observer& o) { o.bellWritten(); });
+      for (StreamObserver* o : state.streamObservers) o->bellWritten();
       break;
     case 8:
       if (state.column > 1) --state.column;
@@ -82,14 +85,9 @@ void put(uint8_t byte) {
       }
       break;
     }
-    case 10:
-      lineFeed();
-      break;
-    case 13:
-      state.column = 1;
-      break;
-    default:
-      store(byte);
+    case 10: lineFeed(); break;
+    case 13: state.column = 1; break;
+    default: store(byte);
   }
 }
 
@@ -104,7 +102,7 @@ void endLine() {
 }
 
 void flush() {
-  tell([](Observer& o) { o.flushed(); });
+  for (StreamObserver* o : state.streamObservers) o->flushed();
 }
 
 int cursorColumn() { return state.column; }
@@ -182,6 +180,7 @@ void resetScreen() {
   s.column = 1;
   s.row = 1;
   s.observers.clear();
+  s.streamObservers.clear();
   ++s.generation;
 }
 

@@ -43,7 +43,7 @@ class Transcript final : public Backend, public screen::Observer {
 
   std::FILE* out_;
   void (*failed_)(int error);
-  bool broken_ = false;  // a write failed: nothing more is written
+  bool broken_ = false;                     // a write failed: nothing more is written
   bool written_[screen::maxRows + 1] = {};  // by row, 1-based: shown as it is now
   bool stopped_ = false;
 };

@@ -48,7 +48,10 @@ int driverButtons(Uint32 sdlState) {
 }
 
 int buttonBit(Uint8 button) {
-  return button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : button == SDL_BUTTON_MIDDLE ? 4 : 0;
+  return button == SDL_BUTTON_LEFT     ? 1
+         : button == SDL_BUTTON_RIGHT  ? 2
+         : button == SDL_BUTTON_MIDDLE ? 4
+                                       : 0;
 }
 
 // Moves every event the window has into the keyboard and the mouse driver.
@@ -61,8 +64,14 @@ bool drainWindow() {
   SDL_Event e;
   while (api().PollEvent(&e) != 0) {
     switch (e.type) {
-      case SDL_KEYDOWN: keyDown(e.key.keysym); any = true; break;
-      case SDL_TEXTINPUT: textInput(e.text.text, api().GetModState()); any = true; break;
+      case SDL_KEYDOWN:
+        keyDown(e.key.keysym);
+        any = true;
+        break;
+      case SDL_TEXTINPUT:
+        textInput(e.text.text, api().GetModState());
+        any = true;
+        break;
       case SDL_MOUSEMOTION:
         state.buttons = driverButtons(e.motion.state);
         mouse::report(e.motion.x, e.motion.y, state.buttons);
@@ -70,14 +79,20 @@ bool drainWindow() {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (e.type == SDL_MOUSEBUTTONDOWN) state.buttons |= buttonBit(e.button.button);
-        else state.buttons &= ~buttonBit(e.button.button);
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          state.buttons |= buttonBit(e.button.button);
+        else
+          state.buttons &= ~buttonBit(e.button.button);
         mouse::report(e.button.x, e.button.y, state.buttons);
         any = true;
         break;
-      case SDL_QUIT: keyboard::push(keyboard::key::ctrlC); any = true; break;  // the window closed: a break
+      case SDL_QUIT:
+        keyboard::push(keyboard::key::ctrlC);
+        any = true;
+        break;  // the window closed: a break
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           graphics::invalidateWindow();
           graphics::present();
         }
@@ -163,7 +178,8 @@ bool displayThere() {
 int connectionFd(SDL_Window* window) {
   SDL_SysWMinfo info{};
   api().GetVersion(&info.version);
-  if (api().GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
+  if (api().GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return -1;
   return ConnectionNumber(info.info.x11.display);
 }
 
@@ -177,7 +193,7 @@ class SdlWindow final : public graphics::Window {
     if (!state.videoStarted && api().InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     state.videoStarted = true;
     state.window = api().CreateWindow("The Tovrin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          graphics::width, graphics::height, 0);
+                                      graphics::width, graphics::height, 0);
     if (state.window == nullptr) return false;
     state.connectionFd = connectionFd(state.window);
     state.buttons = 0;
@@ -202,7 +218,8 @@ class SdlWindow final : public graphics::Window {
     const int w = std::min(surface->w, graphics::width);
     const int h = std::min(surface->h, graphics::height);
     for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+      auto* row =
+          reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
       for (int x = 0; x < w; ++x) row[x] = colours[graphics::pixel(x, y) & 15];
     }
     api().UnlockSurface(surface);

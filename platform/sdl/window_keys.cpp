@@ -23,11 +23,11 @@ constexpr EditingKey editingKeys[] = {
 };
 // The keypad with Num Lock off (with it on, its digits come as text).
 constexpr EditingKey keypadKeys[] = {
-    {SDLK_KP_8, keyboard::EditKey::up},       {SDLK_KP_2, keyboard::EditKey::down},
-    {SDLK_KP_4, keyboard::EditKey::left},     {SDLK_KP_6, keyboard::EditKey::right},
-    {SDLK_KP_7, keyboard::EditKey::home},     {SDLK_KP_1, keyboard::EditKey::end},
-    {SDLK_KP_9, keyboard::EditKey::pageUp},   {SDLK_KP_3, keyboard::EditKey::pageDown},
-    {SDLK_KP_0, keyboard::EditKey::insert},   {SDLK_KP_PERIOD, keyboard::EditKey::del},
+    {SDLK_KP_8, keyboard::EditKey::up},     {SDLK_KP_2, keyboard::EditKey::down},
+    {SDLK_KP_4, keyboard::EditKey::left},   {SDLK_KP_6, keyboard::EditKey::right},
+    {SDLK_KP_7, keyboard::EditKey::home},   {SDLK_KP_1, keyboard::EditKey::end},
+    {SDLK_KP_9, keyboard::EditKey::pageUp}, {SDLK_KP_3, keyboard::EditKey::pageDown},
+    {SDLK_KP_0, keyboard::EditKey::insert}, {SDLK_KP_PERIOD, keyboard::EditKey::del},
     {SDLK_KP_5, keyboard::EditKey::center},
 };
 
@@ -35,10 +35,12 @@ constexpr EditingKey keypadKeys[] = {
 
 // A key as the terminal would send it (the key decoder's codes).
 void keyDown(const SDL_Keysym& k) {
-  const int modifiers = ((k.mod & KMOD_SHIFT) ? 1 : 0) | ((k.mod & KMOD_LALT) ? 2 : 0) | ((k.mod & KMOD_CTRL) ? 4 : 0);
+  const int modifiers = ((k.mod & KMOD_SHIFT) ? 1 : 0) | ((k.mod & KMOD_LALT) ? 2 : 0) |
+                        ((k.mod & KMOD_CTRL) ? 4 : 0);
   const bool alt = (modifiers & 2) != 0, ctrl = (modifiers & 4) != 0;
   const SDL_Keycode key = k.sym;
-  if (key >= SDLK_F1 && key <= SDLK_F12) return keyboard::pushExtended(keyboard::functionKeyCode(key - SDLK_F1 + 1, modifiers));
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return keyboard::pushExtended(keyboard::functionKeyCode(key - SDLK_F1 + 1, modifiers));
   for (const EditingKey& e : editingKeys) {
     if (e.key == key) return keyboard::pushExtended(keyboard::editingKeyCode(e.name, modifiers));
   }
@@ -59,11 +61,13 @@ void keyDown(const SDL_Keysym& k) {
     case SDLK_ESCAPE: return keyboard::push(keyboard::key::esc);
     default:
       if (!ctrl && !alt) return;  // printable: the text input brings it
-      if (ctrl && key >= SDLK_a && key <= SDLK_z) return keyboard::push(static_cast<uint8_t>(key - SDLK_a + 1));
+      if (ctrl && key >= SDLK_a && key <= SDLK_z)
+        return keyboard::push(static_cast<uint8_t>(key - SDLK_a + 1));
       if (key < 128) byte = static_cast<uint8_t>(key);
   }
   if (alt && !ctrl) {
-    if (const uint8_t code = keyboard::altKeyCode(byte); code != 0) return keyboard::pushExtended(code);
+    if (const uint8_t code = keyboard::altKeyCode(byte); code != 0)
+      return keyboard::pushExtended(code);
   }
   switch (byte) {
     case keyboard::key::backspace:

@@ -210,8 +210,10 @@ int waitWithLimit(pid_t child) {
     pollfd fds[2] = {{childFd, POLLIN, 0}, {keysFd, POLLIN, 0}};
     const int64_t waitMs = childFd >= 0 ? leftMs : std::min<int64_t>(leftMs, fallbackLookMs);
     if (::poll(fds, 2, static_cast<int>(waitMs)) <= 0) continue;
-    if ((fds[1].revents & POLLNVAL) != 0) keysFd = -1;
-    else if (fds[1].revents != 0) waits::takeInput();
+    if ((fds[1].revents & POLLNVAL) != 0)
+      keysFd = -1;
+    else if (fds[1].revents != 0)
+      waits::takeInput();
   }
   if (childFd >= 0) ::close(childFd);
   return status;
@@ -242,9 +244,9 @@ int spawnAndWait(const std::string& program, char* const arguments[], int output
 
   pid_t child = 0;
   const bool searched = program.find('/') == std::string::npos;
-  const int error = searched
-                        ? ::posix_spawnp(&child, program.c_str(), &actions, &attributes, arguments, environ)
-                        : ::posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+  const int error =
+      searched ? ::posix_spawnp(&child, program.c_str(), &actions, &attributes, arguments, environ)
+               : ::posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {

@@ -109,7 +109,7 @@ void unblock(int signal) {
 // (SIGSEGV, a trap) returning from the handler repeats the faulting
 // instruction, which then ends the process the default way.
 void dieBy(int signal) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
@@ -130,8 +130,8 @@ void onFatalSignal(int signal, siginfo_t* info, void*) {
 // Stops the process by SIGTSTP's default action, from its handler; returns
 // once the process is continued, with the handler in place again.
 void stopByDefault() {
-  struct sigaction stop{};
-  struct sigaction ours{};
+  struct sigaction stop {};
+  struct sigaction ours {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, &ours);
@@ -162,9 +162,10 @@ void onContinue(int) {
 // The caller blocks the signals meanwhile, so one that comes between the
 // two calls is discarded as the ignored signal it is.
 void catchUnlessIgnored(int signal, const struct sigaction& action) {
-  struct sigaction old{};
+  struct sigaction old {};
   if (sigaction(signal, &action, &old) != 0) return;
-  if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) sigaction(signal, &old, nullptr);
+  if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN)
+    sigaction(signal, &old, nullptr);
 }
 
 [[noreturn]] void dieBySignal(int signal) {
@@ -199,14 +200,14 @@ void installSignalHandlers() {
   const sigset_t handled = handledSignals();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &handled, &before);
-  struct sigaction fatal{};
+  struct sigaction fatal {};
   fatal.sa_sigaction = onFatalSignal;
   fatal.sa_flags = SA_SIGINFO | SA_ONSTACK;
   fatal.sa_mask = handled;
   for (int s = 1; s <= SIGRTMAX; ++s) {
     if (endsTheProcessByDefault(s)) catchUnlessIgnored(s, fatal);
   }
-  struct sigaction stop{};
+  struct sigaction stop {};
   stop.sa_handler = onStop;
   stop.sa_flags = SA_RESTART;
   stop.sa_mask = handled;  // SIGCONT's handler runs once the stop's has returned
@@ -231,7 +232,8 @@ void standardOutputFailed(int error) {
   if (state.outputFailed) return;
   state.outputFailed = true;
   char line[256];
-  std::snprintf(line, sizeof line, "tovrin: cannot write the standard output: %s\n", std::strerror(error));
+  std::snprintf(line, sizeof line, "tovrin: cannot write the standard output: %s\n",
+                std::strerror(error));
   writeError(line);
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
-#include "platform/system/process.h"
 #include "platform/screen/console.h"
 #include "platform/sound/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
 #include "platform/testing/testing.h"
 
 namespace platform::script {
@@ -91,15 +91,14 @@ class TraceSpeaker final : public speaker::Backend {
 TraceSpeaker traceSpeaker;
 
 void add(Event event) {
-  auto at = std::upper_bound(scriptKeyboard.events.begin(), scriptKeyboard.events.end(), event.timeMs,
-                             [](int64_t t, const Event& e) { return t < e.timeMs; });
+  auto at = std::upper_bound(scriptKeyboard.events.begin(), scriptKeyboard.events.end(),
+                             event.timeMs, [](int64_t t, const Event& e) { return t < e.timeMs; });
   scriptKeyboard.events.insert(at, std::move(event));
 }
 
 void add(int64_t timeMs, std::string keys) { add(Event{timeMs, std::move(keys)}); }
 
 }  // namespace
-
 
 void keysAt(int64_t timeMs, std::string_view bytes) {
   for (char c : bytes) add(timeMs, std::string(1, c));

@@ -29,8 +29,8 @@ std::size_t pending();
 // The tone trace: every change of the speaker since the reset, with the clock
 // time it came at (toneOn each time, toneOff only after a tone).
 struct ToneEvent {
-  int64_t timeMs;    // clock time of the change
-  int frequencyHz;   // 0: silence
+  int64_t timeMs;   // clock time of the change
+  int frequencyHz;  // 0: silence
   bool operator==(const ToneEvent&) const = default;
 };
 const std::vector<ToneEvent>& tones();

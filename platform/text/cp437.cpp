@@ -47,8 +47,10 @@ struct Entry {
 // Bytes 32-255 by their characters, for a binary search.
 constexpr auto byCharacter = [] {
   std::array<Entry, 224> entries{};
-  for (std::size_t b = 32; b < 256; ++b) entries[b - 32] = {glyphOf(static_cast<uint8_t>(b)), static_cast<uint8_t>(b)};
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.character < b.character; });
+  for (std::size_t b = 32; b < 256; ++b)
+    entries[b - 32] = {glyphOf(static_cast<uint8_t>(b)), static_cast<uint8_t>(b)};
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.character < b.character; });
   return entries;
 }();
 
@@ -57,8 +59,9 @@ constexpr auto byCharacter = [] {
 char32_t toUnicode(uint8_t byte) { return glyphOf(byte); }
 
 uint8_t fromUnicode(char32_t c) {
-  const auto found = std::lower_bound(byCharacter.begin(), byCharacter.end(), c,
-                                      [](const Entry& e, char32_t wanted) { return e.character < wanted; });
+  const auto found =
+      std::lower_bound(byCharacter.begin(), byCharacter.end(), c,
+                       [](const Entry& e, char32_t wanted) { return e.character < wanted; });
   return found != byCharacter.end() && found->character == c ? found->byte : 0;
 }
 

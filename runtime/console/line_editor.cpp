@@ -3,7 +3,6 @@
 // every cursor move is computed from the cursor's current position, and the
 // row after each echo tells whether the line still stands on its row.
 #include "runtime/console/line_editor.h"
-#include "runtime/testing.h"
 
 #include "platform/input/key_codes.h"
 #include "platform/screen/screen.h"
@@ -11,6 +10,7 @@
 #include "runtime/control/helpers.h"
 #include "runtime/control/keyboard_waits.h"
 #include "runtime/strings/substrings.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -44,8 +44,7 @@ bool leftTheRow(const Edit& edit) { return platform::screen::cursorRow() != edit
 }
 
 void takeBack(Edit& edit) {
-  platform::screen::setCursor(platform::screen::cursorColumn() - 1,
-                              platform::screen::cursorRow());
+  platform::screen::setCursor(platform::screen::cursorColumn() - 1, platform::screen::cursorRow());
   platform::screen::clearToEndOfRow();
   assign(edit.line, strMid(edit.line, 0, static_cast<int16_t>(edit.typed - 2)));
   edit.typed = static_cast<int16_t>(edit.typed - 1);
@@ -121,7 +120,6 @@ RtString editLine() {
 const RtString& previousLine() { return state.previousLine; }
 int16_t clearPreviousLine() { return state.clearPreviousLine; }
 int16_t inputCancelled() { return state.inputCancelled; }
-
 
 }  // namespace rt
 

@@ -6,7 +6,6 @@
 // channel. Relies on the decimal texts of case_and_integers and real_text,
 // and on concatText's join limit for the pad.
 #include "runtime/console/output_routing.h"
-#include "runtime/testing.h"
 
 #include <cstring>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/case_and_integers.h"
 #include "runtime/strings/real_text.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -117,10 +117,7 @@ void writeScreenLine(const char* text) {
 
 void printLongPadded(int32_t value, int16_t count) { printTextPadded(longToText(value), count); }
 void printFloatPadded(float value, int16_t count) { printTextPadded(floatToText(value), count); }
-void printDoublePadded(double value, int16_t count) {
-  printTextPadded(doubleToText(value), count);
-}
-
+void printDoublePadded(double value, int16_t count) { printTextPadded(doubleToText(value), count); }
 
 }  // namespace rt
 

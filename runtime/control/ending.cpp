@@ -2,18 +2,18 @@
 // console services. The waits here never spin: between looks at the mouse
 // buttons or the keyboard the program blocks until input may have arrived.
 #include "runtime/control/ending.h"
-#include "runtime/testing.h"
 
-#include "platform/input/waits.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
+#include "platform/input/waits.h"
 #include "platform/platform.h"
-#include "platform/system/process.h"
 #include "platform/screen/screen.h"
+#include "platform/system/process.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -113,7 +113,6 @@ void mouseError() {
   platform::screen::endLine();
   endProgram();
 }
-
 
 }  // namespace rt
 

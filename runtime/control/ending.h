@@ -18,15 +18,15 @@ namespace rt {
 void startPlatform();
 
 void startProgram();
-[[noreturn]] void endProgram();                  // endWithPrompt(0)
+[[noreturn]] void endProgram();  // endWithPrompt(0)
 [[noreturn]] void endWithPrompt(int16_t code);
-[[noreturn]] void quitProgram();                 // quitWithCode(0)
+[[noreturn]] void quitProgram();  // quitWithCode(0)
 [[noreturn]] void quitWithCode(int16_t code);
-[[noreturn]] void mouseError();                  // "Mouse error", then endProgram
+[[noreturn]] void mouseError();  // "Mouse error", then endProgram
 void releaseDevices(int16_t code);
 void flushKeyboard();
-int16_t pressAnyKey();   // "Press any key...", a beep, then one key read
+int16_t pressAnyKey();  // "Press any key...", a beep, then one key read
 
-int16_t mouseInUse();    // what mouseDetect answered at start-up
+int16_t mouseInUse();  // what mouseDetect answered at start-up
 
 }  // namespace rt

@@ -2,10 +2,10 @@
 // answers (registration, initialisation) are not examined: the flag follows
 // the program's requests.
 #include "runtime/control/graphics_mode.h"
-#include "runtime/testing.h"
 
 #include "platform/graphics/graphics.h"
 #include "platform/screen/screen.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -43,7 +43,6 @@ void leaveGraphics() {
 }
 
 void closeGraphics() { platform::graphics::closeGraph(); }
-
 
 }  // namespace rt
 

@@ -3,8 +3,8 @@
 // cursor where it is: the screen's set-cursor service sees to that.
 #include "runtime/control/helpers.h"
 
-#include "platform/input/waits.h"
 #include "platform/graphics/graphics.h"
+#include "platform/input/waits.h"
 #include "platform/screen/screen.h"
 #include "platform/sound/speaker.h"
 #include "runtime/control/graphics_mode.h"

@@ -4,19 +4,19 @@
 // between two looks they block until input may have arrived, so waiting
 // costs no processor time. Timed waits sleep through pause.
 #include "runtime/control/keyboard_waits.h"
-#include "runtime/testing.h"
 
 #include <algorithm>
 
-#include "platform/input/waits.h"
-#include "platform/system/clock.h"
 #include "platform/input/key_codes.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
+#include "platform/input/waits.h"
 #include "platform/screen/screen.h"
+#include "platform/system/clock.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -287,7 +287,6 @@ void promptToContinue() {
   waitForKey(0);
   platform::screen::endLine();
 }
-
 
 }  // namespace rt
 

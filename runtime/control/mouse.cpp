@@ -1,9 +1,9 @@
 // The mouse flags and the requests made on the platform's mouse driver.
 // Each request is one set of four words (AX holds the function number).
 #include "runtime/control/mouse.h"
-#include "runtime/testing.h"
 
 #include "platform/input/mouse.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -16,7 +16,8 @@ MouseState state;
 
 using platform::mouse::MouseFunction;
 
-platform::mouse::Registers request(MouseFunction function, int16_t bx = 0, int16_t cx = 0, int16_t dx = 0) {
+platform::mouse::Registers request(MouseFunction function, int16_t bx = 0, int16_t cx = 0,
+                                   int16_t dx = 0) {
   platform::mouse::Registers regs{static_cast<int16_t>(function), bx, cx, dx};
   platform::mouse::request(regs);
   return regs;
@@ -80,9 +81,7 @@ void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c) {
       break;
     }
     case MouseFunction::showCursor:
-    case MouseFunction::hideCursor:
-      request(f);
-      break;
+    case MouseFunction::hideCursor: request(f); break;
     case MouseFunction::readState: {
       const platform::mouse::Registers answer = request(MouseFunction::readState);
       a = answer.cx;
@@ -91,17 +90,14 @@ void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c) {
       break;
     }
     case MouseFunction::setPosition:
-    case MouseFunction::setSensitivity:
-      request(f, a, b, c);
-      break;
+    case MouseFunction::setSensitivity: request(f, a, b, c); break;
     case MouseFunction::readMotion: {
       const platform::mouse::Registers answer = request(MouseFunction::readMotion);
       a = answer.cx;
       b = answer.dx;
       break;
     }
-    default:
-      break;  // not a function of the driver: no request
+    default: break;  // not a function of the driver: no request
   }
 }
 

@@ -7,7 +7,6 @@
 // one-byte reads would deliver, so every pass below sees what a read of one
 // byte would give it.
 #include "runtime/files/file_channel.h"
-#include "runtime/testing.h"
 
 #include <cstring>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
 #include "runtime/strings/substrings.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -146,7 +146,8 @@ void openFile(const RtString& name, int16_t mode) {
     storeHandle(handle);
     return;
   }
-  const auto flags = mode < 0 ? platform::files::OpenFlags::write : platform::files::OpenFlags::append;
+  const auto flags =
+      mode < 0 ? platform::files::OpenFlags::write : platform::files::OpenFlags::append;
   storeHandle(platform::files::open(textOf(local), flags));
 }
 
@@ -257,7 +258,6 @@ void closeChannel() { platform::files::close(state.channelHandle); }
 int16_t channelHandle() { return state.channelHandle; }
 
 int16_t channelEndPending() { return state.channelEndPending; }
-
 
 }  // namespace rt
 

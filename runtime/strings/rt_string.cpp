@@ -309,7 +309,8 @@ RtString slice(const RtString& s, int16_t first, int16_t last) {
 
 RtString charAt(const RtString& s, int16_t position) {
   const char* t = bufferText(s);
-  if (position < 0 || lengthWithin(t, static_cast<std::size_t>(position) + 1) <= static_cast<std::size_t>(position)) {
+  if (position < 0 || lengthWithin(t, static_cast<std::size_t>(position) + 1) <=
+                          static_cast<std::size_t>(position)) {
     return RtString();
   }
   const char one[2] = {t[position], '\0'};

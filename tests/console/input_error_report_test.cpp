@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/clock.h"
 #include "platform/screen/screen.h"
-#include "platform/testing/script.h"
 #include "platform/sound/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/testing/script.h"
 #include "runtime/console/number_scanning.h"
 #include "support/fixture.h"
 
@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 40 characters and an invalid first one: target 41, from the left.
         LayoutCase{40, 0, 1, 20, invalid + rightCorner},
         // Target 39 still points from the right, 40 from the left.
-        LayoutCase{38, 0, 1, 39, leftCorner + invalid}, LayoutCase{39, 0, 1, 19, invalid + rightCorner},
+        LayoutCase{38, 0, 1, 39, leftCorner + invalid},
+        LayoutCase{39, 0, 1, 19, invalid + rightCorner},
         LayoutCase{39, 0, -1, 20, missing + rightCorner},
         // The prompt began in column 4 (start column 3).
         LayoutCase{2, 3, 5, 10, leftCorner + invalid},

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/testing/testing.h"
-#include "platform/system/process.h"
 #include "platform/screen/screen.h"
-#include "platform/testing/script.h"
 #include "platform/sound/speaker.h"
+#include "platform/system/process.h"
+#include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "support/fixture.h"
 
 namespace {
@@ -25,13 +25,13 @@ using LineEditorDeathTest = tovrin_test::Test;
 using namespace std::string_literals;
 
 // Extended keys in a script: 0 and the scan code.
-const std::string left = "\0K"s;    // 75
-const std::string right = "\0M"s;   // 77
-const std::string up = "\0H"s;      // 72
-const std::string del = "\0S"s;     // 83
-const std::string f1 = "\0;"s;      // 59
+const std::string left = "\0K"s;   // 75
+const std::string right = "\0M"s;  // 77
+const std::string up = "\0H"s;     // 72
+const std::string del = "\0S"s;    // 83
+const std::string f1 = "\0;"s;     // 59
 const std::string esc = "\x1b";
-const std::string pad70(70, '.');   // a prompt that ends in column 70
+const std::string pad70(70, '.');  // a prompt that ends in column 70
 
 std::string repeat(const std::string& keys, int times) {
   std::string out;
@@ -48,7 +48,7 @@ struct Case {
   const char* name;
   std::string earlier;  // keys of an earlier accepted line (sets previousLine), or none
   std::string prompt;
-  int row;              // where the prompt is written, from column 1
+  int row;  // where the prompt is written, from column 1
   std::string keys;
   std::string result;
   std::vector<RowText> screen;
@@ -64,29 +64,100 @@ const std::vector<Case> cases = {
     {"LeftArrowTakesBack", "", "> ", 5, "ab" + left + "\r", "a", {{5, "> a"}}, 0, "a", 1, 6},
     {"TakeBackWithNothingTyped", "", "> ", 5, "\b" + left + "\b\r", "", {{5, ">"}}, 0, "", 1, 6},
     {"TakeBackToEmpty", "x\r", "> ", 5, "a\b\r", "", {{5, ">"}}, 0, "x", 1, 6},
-    {"RightArrowRecalls", "abd\r", "> ", 5, right + right + right + right + "\r", "abd",
-     {{5, "> abd"}}, 0, "abd", 1, 6},
-    {"RightArrowAfterTyping", "abd\r", "> ", 5, "xy" + right + "\r", "xyd", {{5, "> xyd"}}, 0,
-     "xyd", 1, 6},
+    {"RightArrowRecalls",
+     "abd\r",
+     "> ",
+     5,
+     right + right + right + right + "\r",
+     "abd",
+     {{5, "> abd"}},
+     0,
+     "abd",
+     1,
+     6},
+    {"RightArrowAfterTyping",
+     "abd\r",
+     "> ",
+     5,
+     "xy" + right + "\r",
+     "xyd",
+     {{5, "> xyd"}},
+     0,
+     "xyd",
+     1,
+     6},
     {"RightArrowWithNoPreviousLine", "", "> ", 5, right + "a\r", "a", {{5, "> a"}}, 0, "a", 1, 6},
     {"EscWipesTypedText", "abd\r", "> ", 5, "abc" + esc, "", {{5, ">"}}, 1, "abd", 1, 6},
-    {"EscWithNothingTyped", "", "> ", 5, "  zz" + std::string(4, '\b') + esc, "", {{5, ">"}}, 1,
-     "", 1, 6},
-    {"IgnoredCodes", "", "> ", 5,
-     "\t\x01\x1f\x80\xb0\xff" + up + del + f1 + "a\x7f" + "\r", "a\x7f", {{5, "> a\u2302"}}, 0,
-     "a\x7f", 1, 6},
+    {"EscWithNothingTyped",
+     "",
+     "> ",
+     5,
+     "  zz" + std::string(4, '\b') + esc,
+     "",
+     {{5, ">"}},
+     1,
+     "",
+     1,
+     6},
+    {"IgnoredCodes",
+     "",
+     "> ",
+     5,
+     "\t\x01\x1f\x80\xb0\xff" + up + del + f1 + "a\x7f" + "\r",
+     "a\x7f",
+     {{5, "> a\u2302"}},
+     0,
+     "a\x7f",
+     1,
+     6},
     // Columns 71-79 take nine characters; the tenth echoes in column 80 and
     // moves the cursor to the next row: the line is lost, no line end.
-    {"RowOverflow", "abd\r", pad70, 5, "0123456789\r", "", {{5, pad70 + "0123456789"}, {6, ""}},
-     0, "abd", 1, 6},
-    {"RecallRunsOffTheRow", "0123456789ab\r", pad70, 5, repeat(right, 10) + "\r", "",
-     {{5, pad70 + "0123456789"}, {6, ""}}, 0, "0123456789ab", 1, 6},
-    {"NineCharactersFit", "", pad70, 5, "012345678\r", "012345678", {{5, pad70 + "012345678"}},
-     0, "012345678", 1, 6},
+    {"RowOverflow",
+     "abd\r",
+     pad70,
+     5,
+     "0123456789\r",
+     "",
+     {{5, pad70 + "0123456789"}, {6, ""}},
+     0,
+     "abd",
+     1,
+     6},
+    {"RecallRunsOffTheRow",
+     "0123456789ab\r",
+     pad70,
+     5,
+     repeat(right, 10) + "\r",
+     "",
+     {{5, pad70 + "0123456789"}, {6, ""}},
+     0,
+     "0123456789ab",
+     1,
+     6},
+    {"NineCharactersFit",
+     "",
+     pad70,
+     5,
+     "012345678\r",
+     "012345678",
+     {{5, pad70 + "012345678"}},
+     0,
+     "012345678",
+     1,
+     6},
     // On the bottom row the echo in column 80 scrolls, the row number stays,
     // and editing goes on at the start of that row.
-    {"BottomRowScrollsAndGoesOn", "", pad70, 25, "0123456789ab\r", "0123456789ab",
-     {{23, pad70 + "0123456789"}, {24, "ab"}, {25, ""}}, 0, "0123456789ab", 1, 25},
+    {"BottomRowScrollsAndGoesOn",
+     "",
+     pad70,
+     25,
+     "0123456789ab\r",
+     "0123456789ab",
+     {{23, pad70 + "0123456789"}, {24, "ab"}, {25, ""}},
+     0,
+     "0123456789ab",
+     1,
+     25},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -105,7 +176,8 @@ TEST_P(LineEditorTest, Keys) {
   rt::RtString result = rt::editLine();
 
   EXPECT_EQ(rt::cStr(result), c.result);
-  for (const RowText& r : c.screen) EXPECT_EQ(platform::screen::rowText(r.row), r.text) << "row " << r.row;
+  for (const RowText& r : c.screen)
+    EXPECT_EQ(platform::screen::rowText(r.row), r.text) << "row " << r.row;
   EXPECT_EQ(rt::inputCancelled(), c.cancelled);
   EXPECT_EQ(rt::cStr(rt::previousLine()), c.previous);
   EXPECT_EQ(platform::screen::cursorColumn(), c.cursorColumn);
@@ -124,7 +196,9 @@ TEST_F(LineEditorEchoTest, EachKeyIsEchoedBeforeTheNextIsRead) {
   platform::script::keysAt(200, "\r");
   struct Watch : platform::screen::Observer {
     std::vector<std::pair<int64_t, uint8_t>> cells;
-    void cellWritten(int, int, uint8_t byte) override { cells.push_back({platform::script::pending(), byte}); }
+    void cellWritten(int, int, uint8_t byte) override {
+      cells.push_back({platform::script::pending(), byte});
+    }
   } watch;
   platform::screen::addObserver(&watch);
   rt::RtString line = rt::editLine();
@@ -153,7 +227,9 @@ TEST_F(LineEditorDeathTest, CtrlCEndsWithPromptAndCode1) {
       {
         platform::testing::setExitObserver(reportAndExit);
         platform::screen::write("? ");
-        platform::script::keysAt(0, "ab\x03" "cd");
+        platform::script::keysAt(0,
+                                 "ab\x03"
+                                 "cd");
         platform::script::keysAt(5000, "k");
         rt::RtString line = rt::editLine();
       },

@@ -207,7 +207,11 @@ TEST_F(ScanRealTest, SingleRoundsTheDouble) {
     const char* text;
     int16_t code;
     float value;
-  } cases[] = {{"0.1", 0, 0.1f}, {"-2.5", 0, -2.5f}, {"1E", -3, 0}, {"3.4028234E38", 0, 3.4028235e38f}, {"3.5E38", 0, std::numeric_limits<float>::infinity()}};
+  } cases[] = {{"0.1", 0, 0.1f},
+               {"-2.5", 0, -2.5f},
+               {"1E", -3, 0},
+               {"3.4028234E38", 0, 3.4028235e38f},
+               {"3.5E38", 0, std::numeric_limits<float>::infinity()}};
   for (const auto& c : cases) {
     float value = 7;
     int16_t code = 7;

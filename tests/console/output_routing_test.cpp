@@ -13,9 +13,9 @@
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
 #include "runtime/files/file_channel.h"
+#include "support/fixture.h"
 #include "support/string_buffers.h"
 #include "support/temp_tree.h"
-#include "support/fixture.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST_F(OutputRoutingTest, TheFileBitOpensTheCopyOnceAndTheScreenBitShows) {
   EXPECT_EQ(rowText(3), "");
 }
 
-class WithoutTheScreenBitTest : public OutputRoutingTest, public ::testing::WithParamInterface<int16_t> {};
+class WithoutTheScreenBitTest : public OutputRoutingTest,
+                                public ::testing::WithParamInterface<int16_t> {};
 
 TEST_P(WithoutTheScreenBitTest, NothingIsShownButTheColumnMoves) {
   const int16_t mode = GetParam();
@@ -111,7 +112,8 @@ struct PaddedCase {
 
 void PrintTo(const PaddedCase& c, std::ostream* out) { *out << '"' << c.text << "\" " << c.count; }
 
-class PaddedPrintTest : public OutputRoutingTest, public ::testing::WithParamInterface<PaddedCase> {};
+class PaddedPrintTest : public OutputRoutingTest,
+                        public ::testing::WithParamInterface<PaddedCase> {};
 
 TEST_P(PaddedPrintTest, FromColumnOne) {
   const PaddedCase& c = GetParam();
@@ -121,11 +123,12 @@ TEST_P(PaddedPrintTest, FromColumnOne) {
   EXPECT_EQ(rt::printColumn(), c.column);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PaddedPrintTest,
-                         ::testing::Values(PaddedCase{"ab", 3, "ab   ", 6}, PaddedCase{"ab", -10, "ab       ", 10},
-                                           PaddedCase{"twelve chars", -5, "twelve chars", 5},
-                                           PaddedCase{"ab", 0, "ab", 3}, PaddedCase{"ab", -1, "ab", 1},
-                                           PaddedCase{"abcd", -5, "abcd", 5}, PaddedCase{"abcd", -6, "abcd ", 6}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaddedPrintTest,
+    ::testing::Values(PaddedCase{"ab", 3, "ab   ", 6}, PaddedCase{"ab", -10, "ab       ", 10},
+                      PaddedCase{"twelve chars", -5, "twelve chars", 5},
+                      PaddedCase{"ab", 0, "ab", 3}, PaddedCase{"ab", -1, "ab", 1},
+                      PaddedCase{"abcd", -5, "abcd", 5}, PaddedCase{"abcd", -6, "abcd ", 6}));
 
 TEST_F(OutputRoutingTest, EmptyTextWithCountZeroPrintsNothing) {
   rt::printTextPadded(RtString(""), 0);

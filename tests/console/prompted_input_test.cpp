@@ -15,8 +15,8 @@
 
 #include "platform/numeric/fpu.h"
 #include "platform/screen/screen.h"
-#include "platform/testing/script.h"
 #include "platform/sound/speaker.h"
+#include "platform/testing/script.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/output_routing.h"
 #include "support/fixture.h"
@@ -137,7 +137,8 @@ struct RealEntry {
   double (*read)();
 };
 
-class WholeEntryTest : public PromptedInputTest, public ::testing::WithParamInterface<WholeEntry> {};
+class WholeEntryTest : public PromptedInputTest,
+                       public ::testing::WithParamInterface<WholeEntry> {};
 class RealEntryTest : public PromptedInputTest, public ::testing::WithParamInterface<RealEntry> {};
 
 TEST_P(WholeEntryTest, WithoutPrompt) {
@@ -158,19 +159,21 @@ TEST_F(PromptedInputTest, TextEntryWithoutPrompt) {
   EXPECT_EQ(rowText(1), "tea");
 }
 
-INSTANTIATE_TEST_SUITE_P(EntryPoints, WholeEntryTest,
-                         ::testing::Values(WholeEntry{"inputLong", [] { return rt::inputLong(); }},
-                                           WholeEntry{"inputInteger", [] { return rt::inputInteger(); }},
-                                           WholeEntry{"inputInt", [] { return rt::inputInt(); }},
-                                           WholeEntry{"inputWhole", [] { return rt::inputWhole(); }}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EntryPoints, WholeEntryTest,
+    ::testing::Values(WholeEntry{"inputLong", [] { return rt::inputLong(); }},
+                      WholeEntry{"inputInteger", [] { return rt::inputInteger(); }},
+                      WholeEntry{"inputInt", [] { return rt::inputInt(); }},
+                      WholeEntry{"inputWhole", [] { return rt::inputWhole(); }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(EntryPoints, RealEntryTest,
-                         ::testing::Values(RealEntry{"inputReal", [] { return rt::inputReal(); }},
-                                           RealEntry{"inputSingle", [] { return rt::inputSingle(); }},
-                                           RealEntry{"inputFloat", [] { return rt::inputFloat(); }},
-                                           RealEntry{"inputNumber", [] { return rt::inputNumber(); }}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EntryPoints, RealEntryTest,
+    ::testing::Values(RealEntry{"inputReal", [] { return rt::inputReal(); }},
+                      RealEntry{"inputSingle", [] { return rt::inputSingle(); }},
+                      RealEntry{"inputFloat", [] { return rt::inputFloat(); }},
+                      RealEntry{"inputNumber", [] { return rt::inputNumber(); }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A line lost off its row comes back from inputText as the empty text with
 // inputCancelled at 0.
@@ -185,8 +188,8 @@ TEST_F(PromptedInputTest, TextLostOffItsRow) {
 // Prompts and their lines go straight to the screen: with the file as the
 // only output, nothing reaches "output" and printColumn stays.
 TEST_F(PromptedInputTest, PromptsNeverReachTheFile) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("tovrin_prompt_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tovrin_prompt_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);

@@ -6,12 +6,11 @@
 // time the waits use, also with the graphics window open on an X server of
 // the test's own (Xvfb).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -20,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "support/terminal_session.h"
 #include "support/fixture.h"
+#include "support/terminal_session.h"
 
 namespace {
 
@@ -33,8 +32,10 @@ using tovrin_test::TerminalSession;
 class ProbeRun {
  public:
   explicit ProbeRun(const std::string& script, const std::vector<std::string>& environment = {})
-      : logPath_(::testing::TempDir() + "control_probe_" + script + "_" + std::to_string(getpid()) + ".log"),
-        session_((std::remove(logPath_.c_str()), CONTROL_PROBE), {script, logPath_}, 80, 25, environment) {}
+      : logPath_(::testing::TempDir() + "control_probe_" + script + "_" + std::to_string(getpid()) +
+                 ".log"),
+        session_((std::remove(logPath_.c_str()), CONTROL_PROBE), {script, logPath_}, 80, 25,
+                 environment) {}
   ~ProbeRun() { std::remove(logPath_.c_str()); }
 
   TerminalSession& session() { return session_; }
@@ -79,7 +80,7 @@ TEST_F(ControlTerminalTest, MouseReportsReachTheWaitsInDriverUnits) {
   ASSERT_TRUE(run.waitForLine("event -2"));
   EXPECT_EQ(run.line("event -2"), "event -2 at 72 32 buttons 0");
   s.send("\x1b[<35;99999;-4M\x1b[<35;abc");  // malformed: dropped
-  s.send("\x1b[M#\x35\x29");  // an X10 report: release at column 21, row 9
+  s.send("\x1b[M#\x35\x29");                 // an X10 report: release at column 21, row 9
   ASSERT_TRUE(run.waitForLine("motion"));
   EXPECT_EQ(run.line("event -8 at 160"), "event -8 at 160 64 buttons 0") << run.log();
   // From the centre (320, 96) to column 21, row 9: 160 units left, 32 up.
@@ -114,7 +115,8 @@ int cpuUs(const std::string& line) {
 // A wait left alone for a second uses under 10 ms of processor time (a wait
 // that spins would use most of the second). The answer is typed in parts
 // 100 ms apart (a click: press, then release).
-void expectIdleWait(const char* script, std::initializer_list<std::string> answer, const char* doneLine) {
+void expectIdleWait(const char* script, std::initializer_list<std::string> answer,
+                    const char* doneLine) {
   ProbeRun run(script);
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready"));
@@ -132,13 +134,17 @@ void expectIdleWait(const char* script, std::initializer_list<std::string> answe
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST_F(ControlTerminalTest, WaitingForAKeyUsesNoProcessorTime) { expectIdleWait("wait-key", {"k"}, "key 107"); }
+TEST_F(ControlTerminalTest, WaitingForAKeyUsesNoProcessorTime) {
+  expectIdleWait("wait-key", {"k"}, "key 107");
+}
 
 TEST_F(ControlTerminalTest, WaitingForAClickUsesNoProcessorTime) {
   expectIdleWait("wait-click", {"\x1b[<0;3;3M", "\x1b[<0;3;3m"}, "click 1");
 }
 
-TEST_F(ControlTerminalTest, PressAnyKeyUsesNoProcessorTime) { expectIdleWait("press-any-key", {"k"}, "key 107"); }
+TEST_F(ControlTerminalTest, PressAnyKeyUsesNoProcessorTime) {
+  expectIdleWait("press-any-key", {"k"}, "key 107");
+}
 
 // An X server on the first free display number, ended with the test.
 class VirtualDisplay {
@@ -151,8 +157,8 @@ class VirtualDisplay {
       const int null = open("/dev/null", O_RDWR);
       for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
       const std::string answerFd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", answerFd.c_str(), "-nolisten", "tcp", "-screen", "0",
-            "800x600x24", static_cast<char*>(nullptr));
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", answerFd.c_str(), "-nolisten", "tcp", "-screen",
+            "0", "800x600x24", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

@@ -8,21 +8,21 @@
 #include <ostream>
 #include <string>
 
-#include "platform/input/waits.h"
-#include "platform/system/clock.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
-#include "platform/system/process.h"
+#include "platform/input/waits.h"
 #include "platform/screen/screen.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
 #include "platform/testing/script.h"
 #include "platform/testing/testing.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
 #include "support/ending_report.h"
-#include "support/png_image.h"
 #include "support/fixture.h"
+#include "support/png_image.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ std::string literal(const std::string& text) {
 
 class EndingTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    tovrin_test::reportAtExit();
-  }
+  void SetUp() override { tovrin_test::reportAtExit(); }
 };
 
 TEST_F(EndingTest, ExitCodesKeepTheirLowEightBits) {
@@ -58,17 +56,20 @@ TEST_F(EndingTest, ExitCodesKeepTheirLowEightBits) {
 TEST_F(EndingTest, QuitShowsNoTextAndSilencesTheSpeaker) {
   platform::screen::write("before");
   rt::toneOn(440);
-  EXPECT_EXIT(rt::quitProgram(), ExitedWithCode(0),
-              literal("[row 1:before]\n[row 2:]") + ".*" + literal("[cursor 7,1]\n[tones 0:440 0:0]"));
+  EXPECT_EXIT(
+      rt::quitProgram(), ExitedWithCode(0),
+      literal("[row 1:before]\n[row 2:]") + ".*" + literal("[cursor 7,1]\n[tones 0:440 0:0]"));
 }
 
 TEST_F(EndingTest, EndProgramAfterALineShowsAnEmptyLineThenThePrompt) {
   platform::screen::write("The Tovrin has left.");
   platform::screen::endLine();
   platform::script::keysAt(1000, "x");
-  EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0),
-              literal("[exit 0 at 1000 ms]\n[row 1:The Tovrin has left.]\n[row 2:]\n[row 3:Press any key...]") +
-                  ".*" + literal("[cursor 17,3]\n[tones 0:1000 250:0]"));
+  EXPECT_EXIT(
+      rt::endProgram(), ExitedWithCode(0),
+      literal(
+          "[exit 0 at 1000 ms]\n[row 1:The Tovrin has left.]\n[row 2:]\n[row 3:Press any key...]") +
+          ".*" + literal("[cursor 17,3]\n[tones 0:1000 250:0]"));
 }
 
 TEST_F(EndingTest, PromptInMidLineStartsOnTheNextLine) {
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EndingSilenceTest,
     ::testing::Values(
         SilenceCase{"endProgram", [] { rt::endProgram(); }, 0, "[tones 0:440 0:0 0:1000 250:0]"},
-        SilenceCase{"endWithPrompt", [] { rt::endWithPrompt(-1); }, 255, "[tones 0:440 0:0 0:1000 250:0]"},
+        SilenceCase{"endWithPrompt", [] { rt::endWithPrompt(-1); }, 255,
+                    "[tones 0:440 0:0 0:1000 250:0]"},
         SilenceCase{"quitProgram", [] { rt::quitProgram(); }, 0, "[tones 0:440 0:0]"},
         SilenceCase{"quitWithCode", [] { rt::quitWithCode(1); }, 1, "[tones 0:440 0:0]"}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -184,7 +186,8 @@ TEST_P(LostReleaseTest, GivesWayToABreakOrTheEndOfTheInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LostReleaseTest,
-    ::testing::Values(LostReleaseCase{"Ctrl-C behind a key", "a\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
+    ::testing::Values(LostReleaseCase{"Ctrl-C behind a key", "a\x03",
+                                      literal("[exit -2 at 500 ms]\n[row 1:^C]")},
                       LostReleaseCase{"Ctrl-C", "\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
                       LostReleaseCase{"no more input", "", "input has ended"}));
 
@@ -264,13 +267,15 @@ TEST_F(EndingTest, QuitInGraphicsModeLeavesTheTextScreen) {
   platform::screen::write("drawn");
   EXPECT_EXIT(rt::quitProgram(), ExitedWithCode(0), literal("[row 1:drawn]"));
   platform::script::keysAt(10, "k");
-  EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0), literal("[row 1:]") + ".*" + literal("[cursor 1,1]"));
+  EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0),
+              literal("[row 1:]") + ".*" + literal("[cursor 1,1]"));
 }
 
 TEST_F(EndingTest, MouseErrorSaysSoAndEndsWithThePrompt) {
   platform::script::keysAt(100, "k");
   EXPECT_EXIT(rt::mouseError(), ExitedWithCode(0),
-              "\\[exit 0 at 250 ms\\]\n\\[row 1:Mouse error\\]\n\\[row 2:\\]\n\\[row 3:Press any key\\.\\.\\.\\]");
+              "\\[exit 0 at 250 ms\\]\n\\[row 1:Mouse error\\]\n\\[row 2:\\]\n\\[row 3:Press any "
+              "key\\.\\.\\.\\]");
 }
 
 }  // namespace

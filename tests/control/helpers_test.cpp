@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/system/clock.h"
 #include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
 #include "platform/screen/screen.h"
-#include "platform/testing/script.h"
 #include "platform/sound/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/testing/script.h"
 #include "runtime/control/graphics_mode.h"
 #include "support/fixture.h"
 
@@ -32,7 +32,8 @@ TEST_F(HelpersTest, MovingOneCoordinateKeepsTheOther) {
 
 TEST_F(HelpersTest, PositionsOutsideTheScreenLeaveTheCursor) {
   rt::setCursorPosition(10, 20);
-  for (int16_t column : std::initializer_list<int16_t>{0, 81, -1, 32767}) rt::setCursorColumn(column);
+  for (int16_t column : std::initializer_list<int16_t>{0, 81, -1, 32767})
+    rt::setCursorColumn(column);
   for (int16_t row : std::initializer_list<int16_t>{0, 26, -32768}) rt::setCursorRow(row);
   rt::setCursorPosition(0, 0);
   EXPECT_EQ(rt::cursorColumn(), 10);

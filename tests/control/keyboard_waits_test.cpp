@@ -8,11 +8,11 @@
 #include <ostream>
 #include <tuple>
 
-#include "platform/system/clock.h"
 #include "platform/input/keyboard.h"
-#include "platform/testing/testing.h"
 #include "platform/screen/screen.h"
+#include "platform/system/clock.h"
 #include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
@@ -21,18 +21,16 @@
 
 namespace {
 
-using ::testing::ExitedWithCode;
 using platform::clock::nowMs;
-using platform::testing::keyboardLooks;
 using platform::script::extendedKeyAt;
 using platform::script::keysAt;
 using platform::script::mouseAt;
+using platform::testing::keyboardLooks;
+using ::testing::ExitedWithCode;
 
 class KeyboardWaitsTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    tovrin_test::reportAtExit();
-  }
+  void SetUp() override { tovrin_test::reportAtExit(); }
   // A mouse driver, detected as startProgram does.
   static void withMouse() {
     platform::script::useMouse();
@@ -64,7 +62,7 @@ TEST_F(KeyboardWaitsTest, RawReadsGiveExtendedKeysAsTwoCodes) {
   EXPECT_EQ(rt::readKey(), 'x');
   EXPECT_EQ(rt::keyIs('q'), 0);  // y consumed anyway
   EXPECT_EQ(rt::keyIs('z'), 1);
-  EXPECT_EQ(rt::readKey(), 3);   // a plain read hands Ctrl-C over
+  EXPECT_EQ(rt::readKey(), 3);  // a plain read hands Ctrl-C over
   keysAt(10, "abc");
   EXPECT_EQ(rt::waitForChar('c'), 'c');
   EXPECT_TRUE(platform::keyboard::queueEmpty());
@@ -83,12 +81,12 @@ TEST_F(KeyboardWaitsTest, WaitForKeyDropsOtherKeys) {
 
 TEST_F(KeyboardWaitsTest, PollKeyByArgument) {
   keysAt(0, "ba");
-  EXPECT_EQ(rt::pollKey('a'), 0);   // b read and lost
+  EXPECT_EQ(rt::pollKey('a'), 0);  // b read and lost
   EXPECT_EQ(rt::pollKey('a'), 'a');
   EXPECT_EQ(rt::pollKey(0), 0);
   extendedKeyAt(0, 80);
   EXPECT_EQ(rt::pollKey(-1), 336);
-  EXPECT_EQ(rt::pollKey(-1), 0);    // no mouse: nothing
+  EXPECT_EQ(rt::pollKey(-1), 0);  // no mouse: nothing
 }
 
 // The stepping of the timed wait: (t, when its first look comes, how many
@@ -101,8 +99,9 @@ struct SteppingCase {
 
 void PrintTo(const SteppingCase& c, std::ostream* out) { *out << "t " << c.ms; }
 
-class TimedWaitSteppingTest : public KeyboardWaitsTest,
-                              public ::testing::WithParamInterface<std::tuple<SteppingCase, int16_t>> {};
+class TimedWaitSteppingTest
+    : public KeyboardWaitsTest,
+      public ::testing::WithParamInterface<std::tuple<SteppingCase, int16_t>> {};
 
 TEST_P(TimedWaitSteppingTest, WithNothingTyped) {
   const auto& [c, key] = GetParam();
@@ -190,7 +189,8 @@ TEST_F(KeyboardWaitsTest, QuitOnKeyByArgument) {
 
 TEST_F(KeyboardWaitsTest, CtrlCAtTheKeyWaitingTestIsTheSystemsBreak) {
   keysAt(10, "\x03");
-  EXPECT_EXIT(rt::waitForKey(0), ::testing::KilledBySignal(SIGINT), "\\[exit -2 at 10 ms\\]\n\\[row 1:\\^C\\]");
+  EXPECT_EXIT(rt::waitForKey(0), ::testing::KilledBySignal(SIGINT),
+              "\\[exit -2 at 10 ms\\]\n\\[row 1:\\^C\\]");
   EXPECT_EXIT(rt::waitForKeyTimed(0, 100), ::testing::KilledBySignal(SIGINT), "");
 }
 
@@ -255,7 +255,8 @@ void PrintTo(const ClickCase& c, std::ostream* out) {
   *out << "button " << c.button << " click " << c.clickButtons;
 }
 
-class WaitForClickTest : public KeyboardWaitsTest, public ::testing::WithParamInterface<ClickCase> {};
+class WaitForClickTest : public KeyboardWaitsTest,
+                         public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(WaitForClickTest, ByButton) {
   const ClickCase& c = GetParam();

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/mouse.h"
-#include "platform/testing/testing.h"
 #include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "support/ending_report.h"
 #include "support/fixture.h"
 
@@ -106,13 +106,14 @@ TEST_P(MouseCallTest, WritesBackOnlyWhatTheFunctionGives) {
   EXPECT_EQ(rt::mouseCursorHidden(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MouseCallTest,
-                         ::testing::Values(CallCase{0, -1, 22, 3, true}, CallCase{1, 11, 22, 33, true},
-                                           CallCase{2, 11, 22, 33, true}, CallCase{3, 80, 16, 2, true},
-                                           CallCase{4, 11, 22, 33, true}, CallCase{11, 0, 0, 33, true},
-                                           CallCase{26, 11, 22, 33, true}, CallCase{5, 11, 22, 33, false},
-                                           CallCase{12, 11, 22, 33, false}, CallCase{-1, 11, 22, 33, false},
-                                           CallCase{32767, 11, 22, 33, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MouseCallTest,
+    ::testing::Values(CallCase{0, -1, 22, 3, true}, CallCase{1, 11, 22, 33, true},
+                      CallCase{2, 11, 22, 33, true}, CallCase{3, 80, 16, 2, true},
+                      CallCase{4, 11, 22, 33, true}, CallCase{11, 0, 0, 33, true},
+                      CallCase{26, 11, 22, 33, true}, CallCase{5, 11, 22, 33, false},
+                      CallCase{12, 11, 22, 33, false}, CallCase{-1, 11, 22, 33, false},
+                      CallCase{32767, 11, 22, 33, false}));
 
 TEST_F(MouseTest, CallPassesTheWordsToBxCxDx) {
   platform::script::useMouse();

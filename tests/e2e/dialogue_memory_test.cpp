@@ -4,17 +4,16 @@
 // at exit turns a leak into a failing exit code); the sizes are compared
 // only in the normal build, where no allocator quarantine holds freed memory.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "support/temp_tree.h"
 #include "support/fixture.h"
+#include "support/temp_tree.h"
 
 namespace {
 

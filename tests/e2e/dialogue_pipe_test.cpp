@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "support/fixture.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
-#include "support/fixture.h"
 
 namespace {
 
@@ -100,7 +100,9 @@ TEST_F(DialoguePipeTest, LongVisit) {
 // a key pressed then would be; the second answers "Press any key...".
 TEST_F(DialoguePipeTest, CtrlCEndsWithCode1) {
   tovrin_test::TempTree tree;
-  const ProgramRun run = runWithKeys("te\x03" "ab");
+  const ProgramRun run = runWithKeys(
+      "te\x03"
+      "ab");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.transcript,
             "The Tovrin version 1.0\n"

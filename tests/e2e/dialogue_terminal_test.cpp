@@ -6,9 +6,9 @@
 #include <csignal>
 #include <string>
 
+#include "support/fixture.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
-#include "support/fixture.h"
 
 namespace {
 
@@ -90,14 +90,16 @@ TEST_F(DialogueTerminalTest, RepeatedOfferAndEsc) {
   ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
   s.send("3\r");
   ASSERT_TRUE(s.waitForRow(8, sorry)) << s.screenText();
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 9 && s.cursorColumn() == 2; })) << s.screenText();
+  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 9 && s.cursorColumn() == 2; }))
+      << s.screenText();
   s.send("ab\x1b");
   ASSERT_TRUE(s.waitForRow(10, sorry)) << s.screenText();
   EXPECT_EQ(s.row(9), "");  // the typed ab wiped, the prompt's space left
   s.send("65537\r");
   ASSERT_TRUE(s.waitForRow(13, "What else would you like, sir?")) << s.screenText();
   EXPECT_EQ(s.row(11), " 65537");
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 14 && s.cursorColumn() == 2; })) << s.screenText();
+  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 14 && s.cursorColumn() == 2; }))
+      << s.screenText();
   s.send("cake\x1b");
   ASSERT_TRUE(s.waitForRow(18, "1.Yes/2.No")) << s.screenText();
   EXPECT_EQ(s.row(14), "");
@@ -156,13 +158,16 @@ TEST_F(DialogueTerminalTest, CtrlCEndsTheWaitForALostMouseRelease) {
 TEST_F(DialogueTerminalTest, EveryKeyIsEchoed) {
   TerminalSession program(TOVRIN_BINARY);
   ASSERT_TRUE(program.waitForRow(2, "What would you like, sir?"));
-  ASSERT_TRUE(program.waitFor([&] { return program.cursorRow() == 3 && program.cursorColumn() == 2; }));
+  ASSERT_TRUE(
+      program.waitFor([&] { return program.cursorRow() == 3 && program.cursorColumn() == 2; }));
   for (int i = 0; i < 100; ++i) {
     const std::string letter(1, static_cast<char>('a' + i % 26));
     program.send(letter);
-    ASSERT_TRUE(program.waitFor([&] { return program.cell(2, 3) == letter; }, 2000)) << program.screenText();
+    ASSERT_TRUE(program.waitFor([&] { return program.cell(2, 3) == letter; }, 2000))
+        << program.screenText();
     program.send("\x7f");
-    ASSERT_TRUE(program.waitFor([&] { return program.cell(2, 3) == " "; }, 2000)) << program.screenText();
+    ASSERT_TRUE(program.waitFor([&] { return program.cell(2, 3) == " "; }, 2000))
+        << program.screenText();
   }
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
-#include "support/fixture.h"
 
 namespace {
 
@@ -53,11 +53,12 @@ struct NamedSignal {
 // screen probe's endings cover (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 // SIGFPE, SIGABRT).
 std::vector<NamedSignal> endingSignals() {
-  return {{"SIGPIPE", SIGPIPE},     {"SIGXFSZ", SIGXFSZ},     {"SIGXCPU", SIGXCPU},     {"SIGBUS", SIGBUS},
-          {"SIGILL", SIGILL},       {"SIGTRAP", SIGTRAP},     {"SIGSYS", SIGSYS},       {"SIGUSR1", SIGUSR1},
-          {"SIGUSR2", SIGUSR2},     {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
-          {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},         {"SIGPWR", SIGPWR},       {"SIGRTMIN", SIGRTMIN},
-          {"SIGRTMAX", SIGRTMAX}};
+  return {{"SIGPIPE", SIGPIPE},     {"SIGXFSZ", SIGXFSZ},     {"SIGXCPU", SIGXCPU},
+          {"SIGBUS", SIGBUS},       {"SIGILL", SIGILL},       {"SIGTRAP", SIGTRAP},
+          {"SIGSYS", SIGSYS},       {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+          {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
+          {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},         {"SIGPWR", SIGPWR},
+          {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX}};
 }
 
 TEST_F(ProcessE2E, EverySignalThatEndsTheProcessRestoresTheTerminal) {
@@ -131,7 +132,8 @@ TEST_F(ProcessE2E, StopHandsTheTerminalBackAndContinueTakesItAgain) {
 
     s.sendSignal(SIGCONT);
     // The alternate screen comes back empty; what it shows is the redraw.
-    ASSERT_TRUE(s.waitFor([&] { return s.alternateScreen() && s.row(3) == " te"; })) << s.screenText();
+    ASSERT_TRUE(s.waitFor([&] { return s.alternateScreen() && s.row(3) == " te"; }))
+        << s.screenText();
     EXPECT_EQ(s.row(1), "The Tovrin version 1.0");
     EXPECT_EQ(s.row(2), "What would you like, sir?");
     EXPECT_EQ(s.cursorColumn(), 4);
@@ -171,7 +173,8 @@ TEST_F(ProcessE2E, ClosedStandardDescriptorsKeepTheCopyApart) {
 // The screen cannot be written: one line on stderr, the rest of the run
 // unchanged, and an exit code of 1 where the ending would give 0.
 TEST_F(ProcessE2E, UnwritableOutputIsReportedOnceAndFailsTheExit) {
-  const std::string reported = "tovrin: cannot write the standard output: No space left on device\n";
+  const std::string reported =
+      "tovrin: cannot write the standard output: No space left on device\n";
   tovrin_test::StandardStreams full;
   full.outputPath = "/dev/full";
   const auto visit = runPiped(TOVRIN_BINARY, {}, "tea\r2\rx", 10000, {}, full);

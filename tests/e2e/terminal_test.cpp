@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/text/cp437.h"
-#include "support/terminal_session.h"
 #include "support/fixture.h"
+#include "support/terminal_session.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ TEST_F(TerminalE2E, ResizeRedrawsAndNeverBreaks) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "5", "3"}, 80, 25);
   startDrawn(s, 25, patternRow(25));
   s.resize(100, 30);
-  ASSERT_TRUE(s.waitFor([&] { return s.row(1) == patternRow(1) && s.row(26).empty(); })) << s.screenText();
+  ASSERT_TRUE(s.waitFor([&] { return s.row(1) == patternRow(1) && s.row(26).empty(); }))
+      << s.screenText();
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.row(r), patternRow(r)) << "row " << r;
   s.resize(30, 8);  // the cursor at 5,3 is in the first part
   ASSERT_TRUE(s.waitFor([&] { return s.row(8) == patternRow(8, 1, 30); })) << s.screenText();
@@ -175,7 +176,8 @@ TEST_F(TerminalE2E, EveryFatalEndingRestoresTheTerminal) {
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "2"}, 80, 25, {"ASAN_OPTIONS=handle_segv=0:handle_abort=0"});
+    TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "2"}, 80, 25,
+                      {"ASAN_OPTIONS=handle_segv=0:handle_abort=0"});
     ASSERT_TRUE(s.waitForRow(2, "line 2"));
     ASSERT_TRUE(s.alternateScreen());
     if (!c.keys.empty()) s.send(c.keys);
@@ -225,22 +227,25 @@ TEST_F(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     TerminalSession s(TOVRIN_BINARY, {}, columns, rows);
     // The question, and the cursor after the prompt's space.
-    ASSERT_TRUE(s.waitFor([&] { return s.row(2) == visit[1] && s.cursorColumn() == 2 && s.cursorRow() == 3; }))
-        << s.screenText();
+    ASSERT_TRUE(s.waitFor([&] {
+      return s.row(2) == visit[1] && s.cursorColumn() == 2 && s.cursorRow() == 3;
+    })) << s.screenText();
     EXPECT_EQ(s.row(1), visit[0]);
     s.send("tea\r");
     ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
     s.send("2\r");
     ASSERT_TRUE(s.waitForRow(9, visit[8])) << s.screenText();
     EXPECT_TRUE(s.alternateScreen());
-    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[static_cast<std::size_t>(r - 1)]) << "row " << r;
+    for (int r = 1; r <= 9; ++r)
+      EXPECT_EQ(s.row(r), visit[static_cast<std::size_t>(r - 1)]) << "row " << r;
     for (int r = 10; r <= rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
     s.send("x");
     const ExitStatus status = s.waitExit();
     EXPECT_TRUE(status.exitedWith(0)) << status;
     EXPECT_TRUE(s.settingsRestored());
     EXPECT_FALSE(s.alternateScreen());
-    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[static_cast<std::size_t>(r - 1)]) << "row " << r;
+    for (int r = 1; r <= 9; ++r)
+      EXPECT_EQ(s.row(r), visit[static_cast<std::size_t>(r - 1)]) << "row " << r;
     EXPECT_EQ(s.row(10), "");
   }
 }
@@ -260,7 +265,9 @@ TEST_F(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
 }
 
 TEST_F(TerminalE2E, PipedKeysAndTheirEnd) {
-  const auto typed = runPiped(TOVRIN_SCREEN_PROBE, {"keys"}, "ab\r\n\x1b[A\x1b" "c\xe9q");
+  const auto typed = runPiped(TOVRIN_SCREEN_PROBE, {"keys"},
+                              "ab\r\n\x1b[A\x1b"
+                              "c\xe9q");
   EXPECT_TRUE(typed.status.exitedWith(0)) << typed.status;
   EXPECT_EQ(typed.out, "ready\n97 98 13 0 72 27 99 233\n");
 

@@ -4,12 +4,11 @@
 #include "runtime/files/file_channel.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,15 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/testing/testing.h"
 #include "platform/files/files.h"
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "runtime/console/output_routing.h"
-#include "support/environment.h"
 #include "support/ending_report.h"
-#include "support/temp_tree.h"
+#include "support/environment.h"
 #include "support/fixture.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -210,12 +209,14 @@ bool ordinaryUserCanBeHad() {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(becomeOrdinaryUser() ? 0 : 1);
   int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 TEST_F(FileChannelTest, AFileWithoutReadPermissionEndsAsOneNotFound) {
   if (!ordinaryUserCanBeHad()) {
-    GTEST_SKIP() << "running as root without a way to become an ordinary user: no file can be made unreadable";
+    GTEST_SKIP() << "running as root without a way to become an ordinary user: no file can be made "
+                    "unreadable";
   }
   writeFile("locked.txt", "secret\r\n");
   ASSERT_EQ(::chmod("locked.txt", 0200), 0);
@@ -276,31 +277,32 @@ TEST_P(ReadmeLoopTest, EndsOnEveryFileThatCanBeOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadmeLoopTest,
-    ::testing::Values(
-        LoopCase{"/proc/self/mem (every read fails with EIO)",
-                 [] { rt::openChannel(rt::RtString("read /proc/self/mem")); }, {{}, true}},
-        LoopCase{"a file removed while it is read",
-                 [] {
-                   writeFile("gone.txt", "one\r\ntwo\r\nlast");
-                   rt::openChannel(rt::RtString("read gone.txt"));
-                   ::unlink("gone.txt");
-                 },
-                 {{"one", "two", "last"}, true}},
-        LoopCase{"a read that fails in a line",
-                 [] {
-                   writeFile("in.txt", "first\r\nsecond\r\n");
-                   platform::testing::setReadAhead(4);
-                   rt::openChannel(rt::RtString("read in.txt"));
-                   platform::testing::failAfter(platform::testing::FileOperation::read, 2, EIO);
-                 },
-                 {{"firs"}, true}},
-        LoopCase{"a closed channel",
-                 [] {
-                   writeFile("in.txt", "first\r\n");
-                   rt::openChannel(rt::RtString("read in.txt"));
-                   rt::closeChannel();
-                 },
-                 {{}, true}}));
+    ::testing::Values(LoopCase{"/proc/self/mem (every read fails with EIO)",
+                               [] { rt::openChannel(rt::RtString("read /proc/self/mem")); },
+                               {{}, true}},
+                      LoopCase{"a file removed while it is read",
+                               [] {
+                                 writeFile("gone.txt", "one\r\ntwo\r\nlast");
+                                 rt::openChannel(rt::RtString("read gone.txt"));
+                                 ::unlink("gone.txt");
+                               },
+                               {{"one", "two", "last"}, true}},
+                      LoopCase{"a read that fails in a line",
+                               [] {
+                                 writeFile("in.txt", "first\r\nsecond\r\n");
+                                 platform::testing::setReadAhead(4);
+                                 rt::openChannel(rt::RtString("read in.txt"));
+                                 platform::testing::failAfter(
+                                     platform::testing::FileOperation::read, 2, EIO);
+                               },
+                               {{"firs"}, true}},
+                      LoopCase{"a closed channel",
+                               [] {
+                                 writeFile("in.txt", "first\r\n");
+                                 rt::openChannel(rt::RtString("read in.txt"));
+                                 rt::closeChannel();
+                               },
+                               {{}, true}}));
 
 TEST_F(FileChannelTest, ReadOfANameNotThereEndsWithMinusOne) {
   platform::script::keysAt(2000, "k");
@@ -322,7 +324,8 @@ TEST_F(FileChannelTest, UnrecognisedRequestsEndWithZero) {
     EXPECT_EXIT(rt::openChannel(rt::RtString(request)), ::testing::ExitedWithCode(0),
                 std::string("exit 0 (.|\n)*") +
                     "\\[row 1:Error in trying to open channel I -- Unrecognizable request:\\]\n"
-                    "\\[row 2:" + request + "\\]\n(.|\n)*Press any key\\.\\.\\.")
+                    "\\[row 2:" +
+                    request + "\\]\n(.|\n)*Press any key\\.\\.\\.")
         << request;
   }
 }

@@ -44,12 +44,28 @@ TEST_F(ModuloTest, Table) {
     int32_t a, b, expected;
   };
   const Case cases[] = {
-      {7, 3, 1},     {-7, 3, 2},    {-6, 3, 0},   {0, 5, 0},   {7, -3, 1},
-      {-7, -3, -1},  {-6, -3, 0},   {0, -5, 0},   {1, 1, 0},   {-1, 1, 0},
-      {5, 0, 5},     {-5, 0, -5},   {0, 0, 0},    {INT32_MIN, 0, INT32_MIN},
-      {INT32_MIN, -1, 0},           {INT32_MAX, -1, 0},         {INT32_MIN, 1, 0},
-      {INT32_MIN, 3, 1},            {INT32_MIN, INT32_MAX, INT32_MAX - 1},
-      {INT32_MAX, INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MIN, 0}, {-1, INT32_MIN, -1},
+      {7, 3, 1},
+      {-7, 3, 2},
+      {-6, 3, 0},
+      {0, 5, 0},
+      {7, -3, 1},
+      {-7, -3, -1},
+      {-6, -3, 0},
+      {0, -5, 0},
+      {1, 1, 0},
+      {-1, 1, 0},
+      {5, 0, 5},
+      {-5, 0, -5},
+      {0, 0, 0},
+      {INT32_MIN, 0, INT32_MIN},
+      {INT32_MIN, -1, 0},
+      {INT32_MAX, -1, 0},
+      {INT32_MIN, 1, 0},
+      {INT32_MIN, 3, 1},
+      {INT32_MIN, INT32_MAX, INT32_MAX - 1},
+      {INT32_MAX, INT32_MIN, INT32_MAX},
+      {INT32_MIN, INT32_MIN, 0},
+      {-1, INT32_MIN, -1},
       {-1, INT32_MAX, INT32_MAX - 1},
   };
   for (const auto& c : cases)
@@ -89,17 +105,34 @@ TEST_F(SmallestDivisorTest, Table) {
     int32_t n, expected;
   };
   const Case cases[] = {
-      {0, 1},          {1, 1},           {-1, 1},         {2, 0},          {-2, 0},
-      {3, 0},          {4, 2},           {9, 3},          {25, 5},         {49, 7},
-      {91, 7},         {97, 0},          {-15, 3},        {INT32_MIN, 2},  {INT32_MAX, 0},
-      {-INT32_MAX, 0}, {2147483646, 2},  {2147483645, 5}, {2147117569, 46337},  // 46337^2
-      {2147395600, 2}, {2146654199, 46327},                                     // 46327 * 46337
+      {0, 1},
+      {1, 1},
+      {-1, 1},
+      {2, 0},
+      {-2, 0},
+      {3, 0},
+      {4, 2},
+      {9, 3},
+      {25, 5},
+      {49, 7},
+      {91, 7},
+      {97, 0},
+      {-15, 3},
+      {INT32_MIN, 2},
+      {INT32_MAX, 0},
+      {-INT32_MAX, 0},
+      {2147483646, 2},
+      {2147483645, 5},
+      {2147117569, 46337},  // 46337^2
+      {2147395600, 2},
+      {2146654199, 46327},  // 46327 * 46337
   };
   for (const auto& c : cases) EXPECT_EQ(rt::smallestDivisor(c.n), c.expected) << c.n;
 }
 
 TEST_F(SmallestDivisorTest, MatchesTrialDivision) {
-  for (int32_t n = -3000; n <= 30000; ++n) ASSERT_EQ(rt::smallestDivisor(n), referenceDivisor(n)) << n;
+  for (int32_t n = -3000; n <= 30000; ++n)
+    ASSERT_EQ(rt::smallestDivisor(n), referenceDivisor(n)) << n;
   std::mt19937 random(5);
   for (int i = 0; i < 300; ++i) {
     auto n = static_cast<int32_t>(random());
@@ -187,7 +220,7 @@ TEST_F(SignOfTest, BothForms) {
     double x;
     int16_t expected;
   };
-  const Case cases[] = {{0.0, 1},  {-0.0, 1}, {-0.5, -1}, {0.5, 1},  {inf, 1},
+  const Case cases[] = {{0.0, 1},   {-0.0, 1}, {-0.5, -1}, {0.5, 1},     {inf, 1},
                         {-inf, -1}, {nan, 1},  {-nan, 1},  {-1e-310, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(rt::signOf(c.x), c.expected) << c.x;
@@ -217,9 +250,9 @@ TEST_F(MinMaxTest, RealForms) {
   };
   // The second operand wins every tie and every comparison with a NaN.
   const Case cases[] = {
-      {3, 3, 3, 3},           {-1, 2, -1, 2},          {2, -1, -1, 2},
-      {-inf, inf, -inf, inf}, {-0.0, 0.0, 0.0, 0.0},   {0.0, -0.0, -0.0, -0.0},
-      {nan, 1, 1, 1},         {1, nan, nan, nan},      {-1e-310, 1e-310, -1e-310, 1e-310},
+      {3, 3, 3, 3},           {-1, 2, -1, 2},        {2, -1, -1, 2},
+      {-inf, inf, -inf, inf}, {-0.0, 0.0, 0.0, 0.0}, {0.0, -0.0, -0.0, -0.0},
+      {nan, 1, 1, 1},         {1, nan, nan, nan},    {-1e-310, 1e-310, -1e-310, 1e-310},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(bitsOf(rt::minOf(c.a, c.b)) == bitsOf(c.min) ||

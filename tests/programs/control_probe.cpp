@@ -62,8 +62,8 @@ void mouseScript() {
 int cpuUs() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return static_cast<int>((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec +
-                          usage.ru_stime.tv_usec);
+  return static_cast<int>((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 +
+                          usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 // How often the process has given up the processor to wait so far.

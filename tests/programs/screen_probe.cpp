@@ -16,12 +16,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/input/waits.h"
-#include "platform/screen/display.h"
 #include "platform/input/keyboard.h"
+#include "platform/input/waits.h"
 #include "platform/platform.h"
-#include "platform/system/process.h"
+#include "platform/screen/display.h"
 #include "platform/screen/screen.h"
+#include "platform/system/process.h"
 
 namespace screen = platform::screen;
 namespace keyboard = platform::keyboard;
@@ -105,9 +105,18 @@ int main(int argc, char** argv) {
         while (!waits::keyWaiting()) waits::waitForInput(-1);
         waits::readKey();
         break;
-      case 'p': platform::display::setPointerCell(3, 2); platform::display::refresh(); break;
-      case 'P': platform::display::setPointerCell(0, 0); platform::display::refresh(); break;
-      case 'f': case 'd': case 'v': case 'z': arithmetic(static_cast<char>(k)); break;
+      case 'p':
+        platform::display::setPointerCell(3, 2);
+        platform::display::refresh();
+        break;
+      case 'P':
+        platform::display::setPointerCell(0, 0);
+        platform::display::refresh();
+        break;
+      case 'f':
+      case 'd':
+      case 'v':
+      case 'z': arithmetic(static_cast<char>(k)); break;
       case 's': *faultAddress = 1; break;  // a real fault, not a sent signal
       case 'a': std::abort();
       default: break;

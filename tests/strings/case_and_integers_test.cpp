@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "support/string_buffers.h"
 #include "support/fixture.h"
+#include "support/string_buffers.h"
 
 namespace {
 
@@ -54,8 +54,13 @@ TEST_F(IntegerText, DecimalTextAtTheLimits) {
     int16_t value;
     const char* expected;
   };
-  for (const Case& c : {Case{0, "0"}, {7, "7"}, {-7, "-7"}, {10, "10"}, {-100, "-100"},
-                        {INT16_MIN, "-32768"}, {INT16_MAX, "32767"}}) {
+  for (const Case& c : {Case{0, "0"},
+                        {7, "7"},
+                        {-7, "-7"},
+                        {10, "10"},
+                        {-100, "-100"},
+                        {INT16_MIN, "-32768"},
+                        {INT16_MAX, "32767"}}) {
     EXPECT_EQ(text(rt::intToText(c.value)), c.expected);
     EXPECT_EQ(text(rt::textOf(c.value)), c.expected);
   }
@@ -81,10 +86,25 @@ TEST_F(TextToNumber, ReadsTheLeadingNumberAndWraps) {
     const char* text;
     int32_t value;
   };
-  for (const Case& c : {Case{"  -123abc", -123}, {"+7", 7}, {"\t42", 42}, {"\n\v\f\r 9", 9},
-                        {"abc", 0}, {"", 0}, {"- 5", 0}, {"+-5", 0}, {"--5", 0}, {"4294967295", -1},
-                        {"4294967296", 0}, {"2147483648", INT32_MIN}, {"-2147483648", INT32_MIN},
-                        {"000123", 123}, {"12 34", 12}, {"\xA0" "5", 0}, {"99999999999", 1215752191}}) {
+  for (const Case& c : {Case{"  -123abc", -123},
+                        {"+7", 7},
+                        {"\t42", 42},
+                        {"\n\v\f\r 9", 9},
+                        {"abc", 0},
+                        {"", 0},
+                        {"- 5", 0},
+                        {"+-5", 0},
+                        {"--5", 0},
+                        {"4294967295", -1},
+                        {"4294967296", 0},
+                        {"2147483648", INT32_MIN},
+                        {"-2147483648", INT32_MIN},
+                        {"000123", 123},
+                        {"12 34", 12},
+                        {"\xA0"
+                         "5",
+                         0},
+                        {"99999999999", 1215752191}}) {
     EXPECT_EQ(rt::textToLong(RtString(c.text)), c.value) << c.text;
     EXPECT_EQ(rt::longOf(RtString(c.text)), c.value) << c.text;
   }
@@ -95,8 +115,13 @@ TEST_F(TextToNumber, SixteenBitReadKeepsTheLowBits) {
     const char* text;
     int16_t value;
   };
-  for (const Case& c : {Case{"65535", -1}, {"32768", INT16_MIN}, {"-1", -1}, {"-32769", 32767},
-                        {"32767", 32767}, {"65536", 0}, {" -12x", -12}}) {
+  for (const Case& c : {Case{"65535", -1},
+                        {"32768", INT16_MIN},
+                        {"-1", -1},
+                        {"-32769", 32767},
+                        {"32767", 32767},
+                        {"65536", 0},
+                        {" -12x", -12}}) {
     EXPECT_EQ(rt::textToInt(RtString(c.text)), c.value) << c.text;
     EXPECT_EQ(rt::intOf(RtString(c.text)), c.value) << c.text;
   }
@@ -107,10 +132,22 @@ TEST_F(DigitAt, DigitValueOrNegative) {
     const char* text;
     int16_t position, value;
   };
-  for (const Case& c : {Case{"a7", 1, 7}, {"a7", 0, -1}, {"a7", 2, -1}, {"a7", -1, -1},
-                        {" 5", 0, -16}, {"0123456789", 0, 0}, {"0123456789", 9, 9}, {".", 0, -2},
-                        {"-", 0, -3}, {"+", 0, -5}, {":", 0, -1}, {"\x80", 0, -176},
-                        {"\xFF", 0, -49}, {"", 0, -1}, {"5", INT16_MAX, -1}, {"5", INT16_MIN, -1}}) {
+  for (const Case& c : {Case{"a7", 1, 7},
+                        {"a7", 0, -1},
+                        {"a7", 2, -1},
+                        {"a7", -1, -1},
+                        {" 5", 0, -16},
+                        {"0123456789", 0, 0},
+                        {"0123456789", 9, 9},
+                        {".", 0, -2},
+                        {"-", 0, -3},
+                        {"+", 0, -5},
+                        {":", 0, -1},
+                        {"\x80", 0, -176},
+                        {"\xFF", 0, -49},
+                        {"", 0, -1},
+                        {"5", INT16_MAX, -1},
+                        {"5", INT16_MIN, -1}}) {
     EXPECT_EQ(rt::digitAt(RtString(c.text), c.position), c.value) << c.text << " at " << c.position;
   }
 }

@@ -31,14 +31,13 @@ TEST_F(RealRead, ResultsAtAGlance) {
     double value;
   };
   const Row rows[] = {
-      {"", 0.0},       {"   ", 0.0},     {"+", 0.0},       {"-", 0.0},
-      {"42", 42.0},    {" 42 ", 42.0},   {"4 2", 42.0},    {"-42", -42.0},
-      {"- 42", -42.0}, {"-42abc", -42.0}, {"3.75", 3.75},  {"3.75.1", 3.75},
-      {"3.75x", 3.75}, {".5", 0.5},      {"-.5", -0.5},    {"5.", 5.0},
-      {"1e3", 1000.0}, {"1E+3", 1000.0}, {"1E 3", 1000.0}, {"1 E 3", 1000.0},
-      {"2.5e-3", 0.0025}, {"1E", 1.0},   {"1E+", 1.0},     {"1E ", 1.0},
-      {"1Ex", 1.0},    {"1E3x", 1.0},    {"+-5", 0.0},     {"abc", 0.0},
-      {".", 0.0},      {"x5", 0.0},      {"-0", -0.0},     {"-.", -0.0},
+      {"", 0.0},          {"   ", 0.0},     {"+", 0.0},       {"-", 0.0},       {"42", 42.0},
+      {" 42 ", 42.0},     {"4 2", 42.0},    {"-42", -42.0},   {"- 42", -42.0},  {"-42abc", -42.0},
+      {"3.75", 3.75},     {"3.75.1", 3.75}, {"3.75x", 3.75},  {".5", 0.5},      {"-.5", -0.5},
+      {"5.", 5.0},        {"1e3", 1000.0},  {"1E+3", 1000.0}, {"1E 3", 1000.0}, {"1 E 3", 1000.0},
+      {"2.5e-3", 0.0025}, {"1E", 1.0},      {"1E+", 1.0},     {"1E ", 1.0},     {"1Ex", 1.0},
+      {"1E3x", 1.0},      {"+-5", 0.0},     {"abc", 0.0},     {".", 0.0},       {"x5", 0.0},
+      {"-0", -0.0},       {"-.", -0.0},
   };
   for (const Row& r : rows) expectRead(r.text, r.value);
 }
@@ -67,11 +66,11 @@ TEST_F(RealRead, ExponentLetterBeforeAnyDigit) {
 }
 
 TEST_F(RealRead, ExponentWrapsAtSixteenBits) {
-  expectRead("1e65536", 1.0);     // 65536 wraps to 0
+  expectRead("1e65536", 1.0);  // 65536 wraps to 0
   expectRead("1e65538", 100.0);
-  expectRead("1e-65535", 10.0);   // -65535 wraps to 1
-  expectRead("1e65535", 0.1);     // 32768-65535 count as 65536 less
-  expectRead("1e32768", 0.0);     // 10^-32768
+  expectRead("1e-65535", 10.0);  // -65535 wraps to 1
+  expectRead("1e65535", 0.1);    // 32768-65535 count as 65536 less
+  expectRead("1e32768", 0.0);    // 10^-32768
 }
 
 // The mended fault: with the traps on, a value beyond the range of a double
@@ -86,8 +85,8 @@ TEST_F(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
   expectRead("-" + std::string(400, '7') + ".5", -inf);
   expectRead(std::string(400, '9') + "e-5000", 0.0);  // against a vanishing power: zero
   expectRead("-" + std::string(400, '9') + "e-5000", -0.0);
-  expectRead(std::string(400, '9') + "e-300", inf);   // still beyond the range
-  expectRead("0e5000", 0.0);                           // zero stays zero
+  expectRead(std::string(400, '9') + "e-300", inf);  // still beyond the range
+  expectRead("0e5000", 0.0);                         // zero stays zero
   expectRead("-0.0e99999", -0.0);
   expectRead("1e-5000", 0.0);
   expectRead("0." + std::string(400, '0') + "1", 0.0);

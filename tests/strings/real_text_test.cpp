@@ -61,9 +61,9 @@ TEST_F(RealText, WorkedValues) {
     const char* text;
   };
   const FloatRow singles[] = {
-      {0.0f, " 0.0000000e+00"},   {123.456f, " 123.456"},     {3.14159f, " 3.1415901"},
-      {0.05f, " 5.0000001e-02"},  {1e-5f, " 9.9999997e-06"},  {65535.0f, " 65535.0"},
-      {1e8f, " 1.0000000e+08"},   {-0.001f, "-1.0000000e-03"},
+      {0.0f, " 0.0000000e+00"},  {123.456f, " 123.456"},      {3.14159f, " 3.1415901"},
+      {0.05f, " 5.0000001e-02"}, {1e-5f, " 9.9999997e-06"},   {65535.0f, " 65535.0"},
+      {1e8f, " 1.0000000e+08"},  {-0.001f, "-1.0000000e-03"},
   };
   for (const FloatRow& r : singles) EXPECT_EQ(text(rt::floatToText(r.value)), r.text) << r.value;
 }
@@ -75,7 +75,7 @@ TEST_F(RealText, FormBoundaries) {
   EXPECT_EQ(text(rt::doubleToText(std::nextafter(1e16, 0.0))), " 9999999999999998.0");
   EXPECT_EQ(text(rt::realToText(52.0, 1)), " 5.e+01");
   EXPECT_EQ(text(rt::realToText(7.3, 1)), " 7.0");
-  EXPECT_EQ(text(rt::realToText(99.996, 2)), " 100.0");   // the carry gives one more digit
+  EXPECT_EQ(text(rt::realToText(99.996, 2)), " 100.0");  // the carry gives one more digit
   EXPECT_EQ(text(rt::realToText(-0.25, 16)), "-0.25");
   EXPECT_EQ(text(rt::realToText(5e-324, 16)), " 4.940656458412465e-324");
   EXPECT_EQ(text(rt::realToText(-1.7976931348623157e308, 16)), "-1.797693134862316e+308");
@@ -152,7 +152,8 @@ TEST_F(RealText, RandomValuesMatchTheReference) {
   std::mt19937_64 random(19700101);
   const long n = reference::referenceCount(1000000);
   for (long i = 0; i < n; ++i) {
-    const double v = i % 2 == 0 ? reference::randomFinite(random) : reference::randomDecimal(random);
+    const double v =
+        i % 2 == 0 ? reference::randomFinite(random) : reference::randomDecimal(random);
     const auto digits = static_cast<int16_t>(1 + (i / 2) % 16);
     const std::string expected = reference::realText(v, digits);
     const rt::RtString got = rt::realToText(v, digits);

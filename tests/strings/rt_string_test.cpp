@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/string_buffers.h"
 #include "support/fixture.h"
+#include "support/string_buffers.h"
 
 namespace {
 
@@ -95,8 +95,14 @@ struct JoinCase {
 };
 
 TEST_F(Concatenation, JoinsAreCutAt256Characters) {
-  for (const JoinCase& c : {JoinCase{200, 100, 256}, {100, 156, 256}, {100, 155, 255},
-                            {0, 300, 256}, {300, 10, 256}, {256, 1, 256}, {0, 0, 0}, {3, 4, 7}}) {
+  for (const JoinCase& c : {JoinCase{200, 100, 256},
+                            {100, 156, 256},
+                            {100, 155, 255},
+                            {0, 300, 256},
+                            {300, 10, 256},
+                            {256, 1, 256},
+                            {0, 0, 0},
+                            {3, 4, 7}}) {
     const std::string left = letters(c.left, 'a'), right = letters(c.right, 'A');
     const std::string expected = (left + right).substr(0, static_cast<std::size_t>(c.expected));
     RtString l(left.c_str());
@@ -123,8 +129,12 @@ struct SliceCase {
 };
 
 TEST_F(ScratchSlice, StopsAtTheEndOfTheText) {
-  for (const SliceCase& c : {SliceCase{"abc", 1, 10, "bc"}, {"abc", 1, 1, "b"}, {"abc", 1, 0, ""},
-                             {"abc", 0, 2, "abc"}, {"abc", 3, 5, ""}, {"", 0, 0, ""}}) {
+  for (const SliceCase& c : {SliceCase{"abc", 1, 10, "bc"},
+                             {"abc", 1, 1, "b"},
+                             {"abc", 1, 0, ""},
+                             {"abc", 0, 2, "abc"},
+                             {"abc", 3, 5, ""},
+                             {"", 0, 0, ""}}) {
     EXPECT_EQ(std::string(rt::scratchSlice(RtString(c.text), c.first, c.last)), c.expected)
         << c.text << " " << c.first << ".." << c.last;
   }
@@ -143,8 +153,12 @@ TEST_F(ScratchSlice, HoldsAtMost257Characters) {
 // outside the text (the sanitizer build checks the reads).
 TEST_F(ScratchSlice, PositionsOutsideItsRequirementsGiveTheEmptyText) {
   RtString s("abc");
-  for (auto [first, last] : {std::pair<int16_t, int16_t>{-1, 2}, {4, 9}, {2, 0}, {INT16_MIN, INT16_MAX},
-                             {INT16_MAX, INT16_MIN}, {INT16_MAX, INT16_MAX}}) {
+  for (auto [first, last] : {std::pair<int16_t, int16_t>{-1, 2},
+                             {4, 9},
+                             {2, 0},
+                             {INT16_MIN, INT16_MAX},
+                             {INT16_MAX, INT16_MIN},
+                             {INT16_MAX, INT16_MAX}}) {
     EXPECT_EQ(std::string(rt::scratchSlice(s, first, last)), "") << first << ".." << last;
   }
 }
@@ -167,11 +181,20 @@ struct OrderCase {
 };
 
 TEST_F(Comparison, ExactAndCaseBlindOrder) {
-  for (const OrderCase& c : {OrderCase{"abc", "abc", 0, 0}, {"ab", "abc", -1, -1}, {"abd", "abc", 1, 1},
-                             {"abc", "abcd", -1, -1}, {"", "", 0, 0}, {"", "a", -1, -1},
-                             {"Hello", "hELLO", -1, 0}, {"_", "z", -1, 1}, {"_", "a", -1, 1},
-                             {"[", "a", -1, 1}, {"\xC8", "a", 1, 1}, {"\xE1", "\xC1", 1, 1},
-                             {"a\x80", "a\x7F", 1, 1}, {"Zebra", "apple", -1, 1}}) {
+  for (const OrderCase& c : {OrderCase{"abc", "abc", 0, 0},
+                             {"ab", "abc", -1, -1},
+                             {"abd", "abc", 1, 1},
+                             {"abc", "abcd", -1, -1},
+                             {"", "", 0, 0},
+                             {"", "a", -1, -1},
+                             {"Hello", "hELLO", -1, 0},
+                             {"_", "z", -1, 1},
+                             {"_", "a", -1, 1},
+                             {"[", "a", -1, 1},
+                             {"\xC8", "a", 1, 1},
+                             {"\xE1", "\xC1", 1, 1},
+                             {"a\x80", "a\x7F", 1, 1},
+                             {"Zebra", "apple", -1, 1}}) {
     RtString left(c.left);
     const std::string what = std::string(c.left) + " vs " + c.right;
     EXPECT_EQ(sign(rt::compareText(left, c.right)), c.exact) << what;
@@ -268,7 +291,8 @@ TEST_F(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
 TEST_F(BufferReuse, ReusedBuffersHoldTheirNewText) {
   for (int round = 0; round < 3; ++round) {
     std::vector<RtString> values;
-    for (std::size_t n = 0; n < 300; n += 7) values.emplace_back(std::string(n, static_cast<char>('a' + round)).c_str());
+    for (std::size_t n = 0; n < 300; n += 7)
+      values.emplace_back(std::string(n, static_cast<char>('a' + round)).c_str());
     for (std::size_t i = 0; i < values.size(); ++i)
       EXPECT_EQ(text(values[i]), std::string(i * 7, static_cast<char>('a' + round)));
   }

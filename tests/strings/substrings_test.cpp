@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "support/string_buffers.h"
 #include "support/fixture.h"
+#include "support/string_buffers.h"
 
 namespace {
 
@@ -39,9 +39,14 @@ struct FromCase {
 };
 
 TEST_F(StrFrom, TailFromAPosition) {
-  for (const FromCase& c : {FromCase{"hello", 0, "hello"}, {"hello", 2, "llo"}, {"hello", 4, "o"},
-                            {"hello", 5, ""}, {"hello", -1, ""}, {"hello", INT16_MIN, ""},
-                            {"hello", INT16_MAX, ""}, {"", 0, ""}}) {
+  for (const FromCase& c : {FromCase{"hello", 0, "hello"},
+                            {"hello", 2, "llo"},
+                            {"hello", 4, "o"},
+                            {"hello", 5, ""},
+                            {"hello", -1, ""},
+                            {"hello", INT16_MIN, ""},
+                            {"hello", INT16_MAX, ""},
+                            {"", 0, ""}}) {
     EXPECT_EQ(text(rt::strFrom(RtString(c.text), c.position)), c.expected)
         << c.text << " from " << c.position;
   }
@@ -54,10 +59,17 @@ struct MidCase {
 };
 
 TEST_F(StrMid, InclusiveRangeAndEmptyOutsideTheText) {
-  for (const MidCase& c : {MidCase{"hello", 1, 3, "ell"}, {"hello", 0, 0, "h"}, {"hello", 4, 4, "o"},
-                           {"hello", 3, 99, "lo"}, {"hello", 2, 1, ""}, {"hello", -1, 2, ""},
-                           {"hello", 5, 9, ""}, {"", 0, 0, ""}, {"hello", 0, INT16_MAX, "hello"},
-                           {"hello", INT16_MIN, INT16_MAX, ""}, {"hello", INT16_MAX, INT16_MIN, ""}}) {
+  for (const MidCase& c : {MidCase{"hello", 1, 3, "ell"},
+                           {"hello", 0, 0, "h"},
+                           {"hello", 4, 4, "o"},
+                           {"hello", 3, 99, "lo"},
+                           {"hello", 2, 1, ""},
+                           {"hello", -1, 2, ""},
+                           {"hello", 5, 9, ""},
+                           {"", 0, 0, ""},
+                           {"hello", 0, INT16_MAX, "hello"},
+                           {"hello", INT16_MIN, INT16_MAX, ""},
+                           {"hello", INT16_MAX, INT16_MIN, ""}}) {
     EXPECT_EQ(text(rt::strMid(RtString(c.text), c.first, c.last)), c.expected)
         << c.text << " from " << c.first << " to " << c.last;
   }
@@ -91,7 +103,8 @@ TEST_F(StrChr, OnlyTheLowByteCounts) {
   EXPECT_EQ(text(rt::strChr(321)), "A");
   EXPECT_EQ(text(rt::strChr(-1)), "\xFF");
   EXPECT_EQ(text(rt::strChr(-56)), "\xC8");
-  for (int16_t empty : std::initializer_list<int16_t>{0, 256, -256, INT16_MIN}) EXPECT_EQ(text(rt::strChr(empty)), "") << empty;
+  for (int16_t empty : std::initializer_list<int16_t>{0, 256, -256, INT16_MIN})
+    EXPECT_EQ(text(rt::strChr(empty)), "") << empty;
 }
 
 TEST_F(StrAsc, FirstCharacterAsASignedByte) {
@@ -114,11 +127,19 @@ struct FindCase {
 };
 
 TEST_F(StrFind, SoughtWhenItOccursElseEmpty) {
-  for (const FindCase& c : {FindCase{"hello world", "wor", "wor"}, {"hello", "World", ""},
-                            {"hello", "", ""}, {"", "", ""}, {"abc", "abcd", ""},
-                            {"abc", "abc", "abc"}, {"abc", "c", "c"}, {"aaab", "aab", "aab"},
-                            {"Hello", "hello", ""}, {"abab", "abc", ""}, {"xxab", "ab", "ab"},
-                            {"caf\xe9 au lait", "\xe9 a", "\xe9 a"}, {"\xff\x80", "\x80", "\x80"},
+  for (const FindCase& c : {FindCase{"hello world", "wor", "wor"},
+                            {"hello", "World", ""},
+                            {"hello", "", ""},
+                            {"", "", ""},
+                            {"abc", "abcd", ""},
+                            {"abc", "abc", "abc"},
+                            {"abc", "c", "c"},
+                            {"aaab", "aab", "aab"},
+                            {"Hello", "hello", ""},
+                            {"abab", "abc", ""},
+                            {"xxab", "ab", "ab"},
+                            {"caf\xe9 au lait", "\xe9 a", "\xe9 a"},
+                            {"\xff\x80", "\x80", "\x80"},
                             // longer than 16 characters
                             {"the quick brown fox jumps", "quick brown fox j", "quick brown fox j"},
                             {"the quick brown fox jumps", "quick brown fox !", ""}}) {
@@ -140,11 +161,12 @@ TEST_F(CharacterTests, LetterWithItsCaseAndDigit) {
     const char* text;
     int16_t letter, digit;
   };
-  for (const Case& c : {Case{"Apple", 1, 0}, {"zoo", -1, 0}, {"A", 1, 0}, {"Z", 1, 0}, {"a", -1, 0},
-                        {"z", -1, 0}, {"_x", 0, 0}, {"[", 0, 0}, {"`", 0, 0}, {"{", 0, 0},
-                        {"@", 0, 0}, {"7", 0, 1}, {"7a", 0, 1}, {"a7", -1, 0}, {" 7", 0, 0},
-                        {"0", 0, 1}, {"9", 0, 1}, {"/", 0, 0}, {":", 0, 0}, {"", 0, 0},
-                        {"\xC1", 0, 0}, {"\xE1", 0, 0}}) {
+  for (const Case& c :
+       {Case{"Apple", 1, 0}, {"zoo", -1, 0}, {"A", 1, 0},  {"Z", 1, 0},   {"a", -1, 0},
+        {"z", -1, 0},        {"_x", 0, 0},   {"[", 0, 0},  {"`", 0, 0},   {"{", 0, 0},
+        {"@", 0, 0},         {"7", 0, 1},    {"7a", 0, 1}, {"a7", -1, 0}, {" 7", 0, 0},
+        {"0", 0, 1},         {"9", 0, 1},    {"/", 0, 0},  {":", 0, 0},   {"", 0, 0},
+        {"\xC1", 0, 0},      {"\xE1", 0, 0}}) {
     EXPECT_EQ(rt::isLetter(RtString(c.text)), c.letter) << c.text;
     EXPECT_EQ(rt::isDigit(RtString(c.text)), c.digit) << c.text;
   }

@@ -21,12 +21,14 @@ constexpr const char* script = TOVRIN_SOURCE_DIR "/tools/include_cycles";
 
 // platform/a/x includes platform/b/y; with backEdge, y's source includes x.
 void writeTree(bool backEdge) {
-  for (const char* folder : {"platform/a", "platform/b", "runtime"}) std::filesystem::create_directories(folder);
+  for (const char* folder : {"platform/a", "platform/b", "runtime"})
+    std::filesystem::create_directories(folder);
   writeFile("platform/a/x.h", "#pragma once\n#include \"platform/b/y.h\"\n");
   writeFile("platform/a/x.cpp", "#include \"platform/a/x.h\"\n");
   writeFile("platform/b/y.h", "#pragma once\n#include <vector>\n");
-  writeFile("platform/b/y.cpp", backEdge ? "#include \"platform/b/y.h\"\n#include \"platform/a/x.h\"\n"
-                                         : "#include \"platform/b/y.h\"\n");
+  writeFile("platform/b/y.cpp", backEdge
+                                    ? "#include \"platform/b/y.h\"\n#include \"platform/a/x.h\"\n"
+                                    : "#include \"platform/b/y.h\"\n");
   writeFile("runtime/r.cpp", "#include \"platform/a/x.h\"\n");
 }
 
@@ -35,7 +37,8 @@ TEST_F(IncludeCyclesTest, ACycleBetweenModulesIsPrintedAndFails) {
   writeTree(true);
   const auto run = runPiped(script, {"--root", tree.path()}, "");
   EXPECT_TRUE(run.status.exitedWith(1)) << run.status << run.out << run.err;
-  EXPECT_NE(run.out.find("include cycle: platform/a/x -> platform/b/y -> platform/a/x"), std::string::npos)
+  EXPECT_NE(run.out.find("include cycle: platform/a/x -> platform/b/y -> platform/a/x"),
+            std::string::npos)
       << run.out;
 }
 

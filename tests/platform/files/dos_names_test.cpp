@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "support/environment.h"
-#include "support/temp_tree.h"
 #include "support/fixture.h"
+#include "support/temp_tree.h"
 
 namespace {
 

@@ -1,23 +1,22 @@
 // The file services on real files in a temporary directory: the three flag
 // sets, reads that match byte-by-byte reads, writes, the remembered closes,
 // failures that really happen and injected ones.
-#include "platform/testing/testing.h"
 #include "platform/files/files.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/testing.h"
 #include "support/environment.h"
-#include "support/temp_tree.h"
 #include "support/fixture.h"
+#include "support/temp_tree.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/screen/screen.h"
 #include "platform/testing/script.h"
 #include "platform/testing/testing.h"
-#include "support/png_image.h"
 #include "support/fixture.h"
+#include "support/png_image.h"
 
 namespace {
 
@@ -34,8 +34,9 @@ std::vector<uint8_t> glyphRows(uint8_t bits) { return std::vector<uint8_t>(16, b
 std::string tempPath(const char* name) { return ::testing::TempDir() + name; }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // The rows of the cell at column c, row r, as the glyph's bytes.
@@ -115,25 +116,28 @@ TEST_F(GraphicsTest, CallsOnAClosedLibraryDrawNothing) {
 TEST_F(GraphicsTest, Psf2FontIsMappedThroughItsUnicodeTable) {
   // Four glyphs: 0 blank, 1 for 'A', 2 for U+2500 (CP437 196), 3 for both
   // U+263A (CP437 1) and, in a sequence entry that must be ignored, 'B'.
-  std::vector<uint8_t> file = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,
+  std::vector<uint8_t> file = {0x72, 0xB5, 0x4A, 0x86, 0,  0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,
                                4,    0,    0,    0,    16, 0, 0, 0, 16, 0, 0, 0, 8, 0, 0, 0};
   for (uint8_t bits : std::initializer_list<uint8_t>{0x00, 0x81, 0x3C, 0xFF}) {
     const auto rows = glyphRows(bits);
     file.insert(file.end(), rows.begin(), rows.end());
   }
-  const std::vector<uint8_t> table = {0xFF, 'A', 0xFF, 0xE2, 0x94, 0x80, 0xFF,
-                                      0xE2, 0x98, 0xBA, 0xFE, 'B', 0xCC, 0x81, 0xFF};
+  const std::vector<uint8_t> table = {0xFF, 'A',  0xFF, 0xE2, 0x94, 0x80, 0xFF, 0xE2,
+                                      0x98, 0xBA, 0xFE, 'B',  0xCC, 0x81, 0xFF};
   file.insert(file.end(), table.begin(), table.end());
   writeFile(tempPath("font2.psf"), file);
   platform::testing::setFontPath(tempPath("font2.psf"));
   open();
   ASSERT_TRUE(platform::testing::fontLoaded());
   platform::screen::setCursor(3, 2);
-  platform::screen::write("A\xC4\x01" "B");
+  platform::screen::write(
+      "A\xC4\x01"
+      "B");
   EXPECT_EQ(cellRows(3, 2), glyphRows(0x81));
   EXPECT_EQ(cellRows(4, 2), glyphRows(0x3C));
   EXPECT_EQ(cellRows(5, 2), glyphRows(0xFF));
-  EXPECT_EQ(cellRows(6, 2), glyphRows(0x00));  // 'B' only begins a sequence: glyph by index 66, none
+  EXPECT_EQ(cellRows(6, 2),
+            glyphRows(0x00));  // 'B' only begins a sequence: glyph by index 66, none
 }
 
 TEST_F(GraphicsTest, Psf1FontWithoutATableIsIndexedByTheByte) {
@@ -164,8 +168,8 @@ TEST_F(GraphicsTest, SystemFontDrawsTheCp437Glyphs) {
   EXPECT_EQ(cellRows(2, 1)[0], 0);  // underscore: only low rows lit
 }
 
-// A font file that is empty, a PSF1 header cut short, or a PSF2 header with
-// impossible sizes.
+// A font file that is empty, a PSF1 header cut short, a PSF2 header with
+// impossible sizes, or one without glyphs.
 using BrokenFontTest = tovrin_test::TestWithParam<std::vector<uint8_t>>;
 
 TEST_P(BrokenFontTest, IsReportedOnceAndDrawsNoText) {
@@ -183,17 +187,22 @@ TEST_P(BrokenFontTest, IsReportedOnceAndDrawsNoText) {
   EXPECT_EQ(cellRows(1, 1), glyphRows(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenFontTest,
-                         ::testing::Values(std::vector<uint8_t>{}, std::vector<uint8_t>{0x36, 0x04, 0x00, 16, 1, 2},
-                                           std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 255, 255, 255,
-                                                                255}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenFontTest,
+    ::testing::Values(std::vector<uint8_t>{}, std::vector<uint8_t>{0x36, 0x04, 0x00, 16, 1, 2},
+                      std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 255, 255, 255, 255},
+                      // PSF2 of 8x16 glyphs, but none of them
+                      std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0,  0,
+                                           0,    0,    0,    0,    0, 0, 0, 0, 0,  16, 0,
+                                           0,    0,    16,   0,    0, 0, 8, 0, 0,  0}));
 
 TEST_F(GraphicsTest, MissingFontIsReported) {
   platform::testing::setFontPath("/nonexistent/font.psf.gz");
   ::testing::internal::CaptureStderr();
   graphics::closeGraph();
   open();
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("/nonexistent/font.psf.gz"), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("/nonexistent/font.psf.gz"),
+            std::string::npos);
 }
 
 TEST_F(GraphicsTest, TextOnTheLastRowScrollsTheGraphicsScreen) {
@@ -202,7 +211,7 @@ TEST_F(GraphicsTest, TextOnTheLastRowScrollsTheGraphicsScreen) {
   graphics::bar3d(0, 16, 7, 31, 0, false);  // text row 2
   platform::screen::setCursor(1, 30);
   platform::screen::write("\xDB\n");
-  EXPECT_EQ(graphics::pixel(3, 3), 2);           // row 2 moved to row 1
+  EXPECT_EQ(graphics::pixel(3, 3), 2);            // row 2 moved to row 1
   EXPECT_EQ(graphics::pixel(3, 28 * 16 + 3), 7);  // the block moved to row 29
   EXPECT_EQ(graphics::pixel(3, 29 * 16 + 3), 0);
 }

@@ -226,28 +226,35 @@ TEST_F(KeyDecoderTest, MouseReports) {
 }
 
 TEST_F(KeyDecoderTest, KeyboardProtocolKeys) {
-  const Case cases[] =
-      {
-          {"\x1b[27u", "27"},       {"\x1b[99;5u", "3"},    // Ctrl-C, as the break expects it
-          {"\x1b[120;3u", "x45"},                           // Alt-X
-          {"\x1b[97;5u", "1"},      {"\x1b[97;7u", "1"},    // Ctrl wins over Alt
-          {"\x1b[97;9u", "x30"},                            // Super counts as Alt
-          {"\x1b[49;3u", "x120"},                           // Alt-1
-          {"\x1b[44;3u", "27 44"},                          // no Alt code: Esc and the key
-          {"\x1b[97;2u", "65"},     {"\x1b[97;65u", "97"},  // Caps Lock and Num Lock change nothing
-          {"\x1b[13;3u", "x28"},    {"\x1b[13;5u", "10"},   {"\x1b[9;2u", "x15"},
-          {"\x1b[9;3u", "x165"},    {"\x1b[127;3u", "x14"}, {"\x1b[127;5u", "127"},
-          {"\x1b[32;5u", "x3"},      // Ctrl-Space is Ctrl-@
-          {"\x1b[91;5u", "27"},      // Ctrl-[
-          {"\x1b[233u", "130"},      // é
-          {"\x1b[8364u", ""},        // € is not in code page 437
-          {"\x1b[57399u", "48"},     // keypad 0
-          {"\x1b[57414;5u", "10"},   // keypad Enter with Ctrl
-          {"\x1b[57441;2u", ""},     // a modifier key of its own
-          {"\x1b[99:67;5:1u", "3"},  // sub-parameters are ignored
-          {"\x1b[59;5u", ""},        // Ctrl-; has no DOS code
-          {"\x1b[u", ""},           {"\x1b[99999999u", ""},
-      };
+  const Case cases[] = {
+      {"\x1b[27u", "27"},        // Esc
+      {"\x1b[99;5u", "3"},       // Ctrl-C, as the break expects it
+      {"\x1b[120;3u", "x45"},    // Alt-X
+      {"\x1b[97;5u", "1"},       // Ctrl-A
+      {"\x1b[97;7u", "1"},       // Ctrl wins over Alt
+      {"\x1b[97;9u", "x30"},     // Super counts as Alt
+      {"\x1b[49;3u", "x120"},    // Alt-1
+      {"\x1b[44;3u", "27 44"},   // no Alt code: Esc and the key
+      {"\x1b[97;2u", "65"},      // Shift-A
+      {"\x1b[97;65u", "97"},     // Caps Lock and Num Lock change nothing
+      {"\x1b[13;3u", "x28"},     // Alt-Enter
+      {"\x1b[13;5u", "10"},      // Ctrl-Enter
+      {"\x1b[9;2u", "x15"},      // Shift-Tab
+      {"\x1b[9;3u", "x165"},     // Alt-Tab
+      {"\x1b[127;3u", "x14"},    // Alt-Backspace
+      {"\x1b[127;5u", "127"},    // Ctrl-Backspace
+      {"\x1b[32;5u", "x3"},      // Ctrl-Space is Ctrl-@
+      {"\x1b[91;5u", "27"},      // Ctrl-[
+      {"\x1b[233u", "130"},      // é
+      {"\x1b[8364u", ""},        // € is not in code page 437
+      {"\x1b[57399u", "48"},     // keypad 0
+      {"\x1b[57414;5u", "10"},   // keypad Enter with Ctrl
+      {"\x1b[57441;2u", ""},     // a modifier key of its own
+      {"\x1b[99:67;5:1u", "3"},  // sub-parameters are ignored
+      {"\x1b[59;5u", ""},        // Ctrl-; has no DOS code
+      {"\x1b[u", ""},            // no key
+      {"\x1b[99999999u", ""},    // too large
+  };
   for (const Case& c : cases)
     EXPECT_EQ(decode(c.bytes), c.events)
         << "bytes: " << testing::PrintToString(std::string(c.bytes));

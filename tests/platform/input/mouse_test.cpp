@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/system/clock.h"
 #include "platform/graphics/graphics.h"
+#include "platform/system/clock.h"
 #include "platform/testing/script.h"
 #include "support/fixture.h"
 
@@ -28,9 +28,7 @@ void moveTo(int x, int y, int buttons = 0) {
 
 class MouseDriverTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::useMouse();
-  }
+  void SetUp() override { platform::script::useMouse(); }
 };
 
 TEST_F(MouseDriverTest, WithoutADriverTheResetSaysNotInstalled) {

@@ -1,4 +1,6 @@
 // The byte-stream keyboard: keys from a pipe, typed on demand.
+#include "platform/input/stream_keyboard.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,10 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input/keyboard.h"
 #include "platform/input/waits.h"
 #include "platform/system/clock.h"
-#include "platform/input/keyboard.h"
-#include "platform/input/stream_keyboard.h"
 #include "platform/testing/script.h"
 #include "support/fixture.h"
 
@@ -28,7 +29,9 @@ class StreamKeyboardTest : public tovrin_test::Test {
     close(fds_[0]);
     if (fds_[1] >= 0) close(fds_[1]);
   }
-  void type(std::string_view bytes) { ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void endStream() {
     close(fds_[1]);
     fds_[1] = -1;
@@ -57,9 +60,9 @@ TEST_F(StreamKeyboardTest, FlushLeavesTheStreamAlone) {
   while (waits::keyWaiting()) waits::readKey();
   EXPECT_EQ(readKeys(1), "120");
   EXPECT_FALSE(waits::keyWaiting());  // typing happens on demand only
-  keyboard::idle();                      // a delay types the next key
+  keyboard::idle();                   // a delay types the next key
   EXPECT_TRUE(waits::keyWaiting());
-  keyboard::idle();                      // but never piles them up
+  keyboard::idle();  // but never piles them up
   EXPECT_EQ(readKeys(1), "121");
   EXPECT_TRUE(keyboard::queueEmpty());
 }

@@ -2,19 +2,19 @@
 // real clock: a key test in a tight loop still sees a key as soon as the
 // terminal has delivered it, although looks that follow an idle look closely
 // answer from it without asking the terminal again.
+#include "platform/input/terminal_keyboard.h"
+
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 
+#include "platform/input/keyboard.h"
 #include "platform/input/waits.h"
 #include "platform/system/clock.h"
-#include "platform/input/keyboard.h"
-#include "platform/input/terminal_keyboard.h"
 #include "platform/testing/script.h"
 #include "support/fixture.h"
 
@@ -57,7 +57,8 @@ TEST_F(TerminalKeyboardTest, TightLoopOfKeyTestsSeesAKeyAtOnce) {
     SCOPED_TRACE(key);
     type(key);
     const int64_t startUs = clock::nowUs();
-    while (!waits::keyWaiting()) ASSERT_LT(clock::nowUs() - startUs, 1000) << "key not seen within 1 ms";
+    while (!waits::keyWaiting())
+      ASSERT_LT(clock::nowUs() - startUs, 1000) << "key not seen within 1 ms";
     while (!keyboard::queueEmpty()) waits::readKey();
     EXPECT_FALSE(waits::keyWaiting());
   }

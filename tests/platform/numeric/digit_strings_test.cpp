@@ -32,9 +32,10 @@ struct Expected {
 };
 
 void expectDigits(const Expected& e) {
-  const DigitString d = e.fixed ? fixedDigits(e.value, e.count) : significantDigits(e.value, e.count);
-  const std::string what = std::string(e.fixed ? "fixed " : "significant ") + std::to_string(e.value) +
-                           " count " + std::to_string(e.count);
+  const DigitString d =
+      e.fixed ? fixedDigits(e.value, e.count) : significantDigits(e.value, e.count);
+  const std::string what = std::string(e.fixed ? "fixed " : "significant ") +
+                           std::to_string(e.value) + " count " + std::to_string(e.count);
   EXPECT_STREQ(d.digits, e.digits) << what;
   EXPECT_EQ(d.length, static_cast<int>(std::string(e.digits).size())) << what;
   EXPECT_EQ(d.pointPosition, e.pointPosition) << what;
@@ -42,31 +43,31 @@ void expectDigits(const Expected& e) {
 
 TEST_F(NumericDigits, StatedExamplesLimitsAndTies) {
   const Expected cases[] = {
-      {false, 9.96, 2, "10", 2},         // rounding carries into a new digit
+      {false, 9.96, 2, "10", 2},  // rounding carries into a new digit
       {true, 123.456, 2, "12346", 3},
       {true, 0.25, 3, "250", 0},
       {true, 0.05, 3, "50", -1},
-      {false, 0.0, 5, "00000", 1},       // zero's form
+      {false, 0.0, 5, "00000", 1},  // zero's form
       {true, 0.0, 3, "0000", 1},
-      {false, 52.0, 0, "5", 2},          // counts below 1 raised
+      {false, 52.0, 0, "5", 2},  // counts below 1 raised
       {false, 52.0, -7, "5", 2},
       {true, 2.75, -3, "3", 1},
-      {false, 0.125, 2, "12", 0},        // exact ties go to the even digit
+      {false, 0.125, 2, "12", 0},  // exact ties go to the even digit
       {false, 0.375, 2, "38", 0},
       {false, 125.0, 2, "12", 3},
       {false, 135.0, 2, "14", 3},
-      {true, 0.5, 0, "0", 1},            // a tie down to zero takes zero's form
+      {true, 0.5, 0, "0", 1},  // a tie down to zero takes zero's form
       {true, 1.5, 0, "2", 1},
       {true, 2.5, 0, "2", 1},
-      {true, 0.004, 2, "000", 1},        // rounds to zero at two places
-      {true, 0.006, 2, "1", -1},         // rounds up to one unit of the last place
+      {true, 0.004, 2, "000", 1},  // rounds to zero at two places
+      {true, 0.006, 2, "1", -1},   // rounds up to one unit of the last place
       {true, 9.996, 2, "1000", 2},
       {false, 1.0 / 3, 25, "3333333333333333150000000", 0},  // 18 computed, then zeros
       {false, 2.0 / 3, 40, "6666666666666666300000000000000000000000", 0},
       {false, 2.0 / 3, 41, "6666666666666666300000000000000000000000", 0},  // at most 40
       {true, 1e300, 2, "1000000000000000050000000000000000000000", 301},
       {true, 1234.5, 30, "1234500000000000000000000000000000", 4},  // p + count
-      {false, 4.9406564584124654e-324, 3, "494", -323},  // the smallest subnormal
+      {false, 4.9406564584124654e-324, 3, "494", -323},             // the smallest subnormal
       {false, 1.7976931348623157e308, 17, "17976931348623157", 309},
   };
   for (const Expected& e : cases) expectDigits(e);
@@ -77,8 +78,9 @@ TEST_F(NumericDigits, SignBitAndValuesWithoutDigits) {
   EXPECT_TRUE(fixedDigits(-2.5, 1).negative);
   EXPECT_TRUE(fixedDigits(-0.0001, 1).negative);  // rounds to zero, keeps its sign
   EXPECT_FALSE(significantDigits(0.0, 3).negative);
-  for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                   std::numeric_limits<double>::quiet_NaN()}) {
+  for (double v :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
     const DigitString s = significantDigits(v, 5);
     const DigitString f = fixedDigits(v, 5);
     EXPECT_EQ(s.length, 0);
@@ -120,7 +122,8 @@ TEST_F(NumericDigits, RandomValuesMatchTheReference) {
   std::mt19937_64 random(20260515);
   const long n = reference::referenceCount(200000);
   for (long i = 0; i < n; ++i) {
-    const double v = i % 2 == 0 ? reference::randomFinite(random) : reference::randomDecimal(random);
+    const double v =
+        i % 2 == 0 ? reference::randomFinite(random) : reference::randomDecimal(random);
     expectLikeReference(v, static_cast<int>(random() % 41));
   }
 }

@@ -1,13 +1,14 @@
 // Holding the floating-point traps: nothing traps inside a hold, for double
 // (SSE) and long double (x87) arithmetic alike, and the traps are back after.
 #include "platform/numeric/fpu.h"
-#include "support/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <limits>
+
+#include "support/fixture.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ TEST_F(FpuTest, HeldWorkRunsInsideTheHold) {
   const double inf = std::numeric_limits<double>::infinity();
   platform::fpu::enableTraps();
   const double product = platform::fpu::held([](double a, double b) { return a * b; }, 1e308, 10.0);
-  const long double extended = platform::fpu::held(
-      [](long double a) { return a * 2.0L; }, std::numeric_limits<long double>::max());
+  const long double extended = platform::fpu::held([](long double a) { return a * 2.0L; },
+                                                   std::numeric_limits<long double>::max());
   const float single = platform::fpu::held([](double a) { return static_cast<float>(a); }, -1e39);
   const double quotient = platform::fpu::held([](double a, double b) { return a / b; }, 1.0, 0.0);
   const double invalid = platform::fpu::held([](double a) { return a / a; }, 0.0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cfenv>
@@ -16,7 +17,6 @@
 #include <random>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "platform/numeric/fpu.h"
 #include "support/fixture.h"
@@ -282,8 +282,9 @@ double randomArgument(std::mt19937_64& random) {
     case 0: return std::bit_cast<double>(random());  // any bits: huge, tiny, NaN
     case 1: return std::uniform_real_distribution<double>(-4, 4)(random);
     case 2: return std::uniform_real_distribution<double>(-800, 800)(random);
-    default: return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
-                               static_cast<int>(random() % 2200) - 1100);
+    default:
+      return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
+                        static_cast<int>(random() % 2200) - 1100);
   }
 }
 
@@ -296,11 +297,11 @@ TEST_F(MathLibraryTest, AgreesWithTheCLibraryWhereItReportsNoError) {
     bool lossy;  // the partial-loss rule applies
   };
   const Function functions[] = {
-      {"sin", pm::sin, ::sin, true},       {"cos", pm::cos, ::cos, true},
-      {"tan", pm::tan, ::tan, true},       {"sinh", pm::sinh, ::sinh, false},
-      {"cosh", pm::cosh, ::cosh, false},   {"tanh", pm::tanh, ::tanh, false},
-      {"asin", pm::asin, ::asin, false},   {"acos", pm::acos, ::acos, false},
-      {"atan", pm::atan, ::atan, false},   {"log", pm::log, ::log, false},
+      {"sin", pm::sin, ::sin, true},        {"cos", pm::cos, ::cos, true},
+      {"tan", pm::tan, ::tan, true},        {"sinh", pm::sinh, ::sinh, false},
+      {"cosh", pm::cosh, ::cosh, false},    {"tanh", pm::tanh, ::tanh, false},
+      {"asin", pm::asin, ::asin, false},    {"acos", pm::acos, ::acos, false},
+      {"atan", pm::atan, ::atan, false},    {"log", pm::log, ::log, false},
       {"log10", pm::log10, ::log10, false}, {"exp", pm::exp, ::exp, false},
       {"sqrt", pm::sqrt, ::sqrt, false},
   };

@@ -37,7 +37,8 @@ class AudioTest : public tovrin_test::Test {
   // process that runs the case); the case takes them with takeSamples.
   std::string useDiskAudio(const std::string& file = "") {
     const std::string path =
-        file.empty() ? ::testing::TempDir() + "tovrin_audio_" + std::to_string(getpid()) + ".raw" : file;
+        file.empty() ? ::testing::TempDir() + "tovrin_audio_" + std::to_string(getpid()) + ".raw"
+                     : file;
     setEnvironment("SDL_AUDIODRIVER", "disk");
     setEnvironment("SDL_DISKAUDIOFILE", path.c_str());
     return path;
@@ -76,12 +77,14 @@ void checkTone(const std::vector<int16_t>& s, int rateHz, int frequencyHz, int t
     check(s[i] != 0, "a gap inside the tone at sample " + std::to_string(i));
     if ((s[i] > 0) == (s[i - 1] > 0)) continue;
     const double run = static_cast<double>(i - runStart);
-    check(run >= halfPeriod - 1 && run <= halfPeriod + 1,
-          "a half period of " + std::to_string(run) + " samples, not " + std::to_string(halfPeriod));
+    check(
+        run >= halfPeriod - 1 && run <= halfPeriod + 1,
+        "a half period of " + std::to_string(run) + " samples, not " + std::to_string(halfPeriod));
     runStart = i;
     ++runs;
   }
-  check(runs > 2 * frequencyHz * toneMs / 1000 * 8 / 10, "only " + std::to_string(runs) + " half periods");
+  check(runs > 2 * frequencyHz * toneMs / 1000 * 8 / 10,
+        "only " + std::to_string(runs) + " half periods");
 }
 
 TEST_F(AudioTest, ToneIsASquareWaveOnTheAudioDeviceUntilToneOff) {
@@ -96,9 +99,9 @@ TEST_F(AudioTest, ToneIsASquareWaveOnTheAudioDeviceUntilToneOff) {
         const int samples = platform::testing::audioBufferSamples();
         const int rate = platform::testing::audioRateHz();
         platform::testing::closeAudio();
-        check(samples != 0 && samples <= rate / 100,
-              "a buffer of " + std::to_string(samples) + " samples at " + std::to_string(rate) +
-                  " Hz, not at most 10 ms");
+        check(samples != 0 && samples <= rate / 100, "a buffer of " + std::to_string(samples) +
+                                                         " samples at " + std::to_string(rate) +
+                                                         " Hz, not at most 10 ms");
         checkTone(takeSamples(file), rate, 440, 200);
         allChecksHeld();
       },
@@ -122,7 +125,8 @@ TEST_F(AudioTest, AnEndingSilencesTheDevice) {
         std::size_t last = s.size();
         while (last > 0 && s[last - 1] == 0) --last;
         check(last > 0, "the device never sounded");
-        check(s.size() - last >= static_cast<std::size_t>(rate) / 20, "no silence after the ending");
+        check(s.size() - last >= static_cast<std::size_t>(rate) / 20,
+              "no silence after the ending");
         allChecksHeld();
       },
       ::testing::ExitedWithCode(0), allChecksHeldLine);
@@ -141,9 +145,11 @@ TEST_F(AudioTest, AWaitLetsTheDeviceGoAfterASecondOfSilence) {
         platform::speaker::toneOff();
         check(platform::testing::audioBufferSamples() != 0, "the tone opened no device");
         check(platform::waits::readKey() == 'a', "the first key was not a");
-        check(platform::testing::audioBufferSamples() != 0, "the device was let go after half a second");
+        check(platform::testing::audioBufferSamples() != 0,
+              "the device was let go after half a second");
         check(platform::waits::readKey() == 'b', "the second key was not b");
-        check(platform::testing::audioBufferSamples() == 0, "the device was held through 2.5 s of silence");
+        check(platform::testing::audioBufferSamples() == 0,
+              "the device was held through 2.5 s of silence");
         platform::speaker::toneOn(440);
         check(platform::testing::audioBufferSamples() != 0, "the next tone opened no device");
         platform::testing::closeAudio();

@@ -87,7 +87,8 @@ void pushText(const char* text) {
     getRgb(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
     return (r << 16) | (g << 8) | b;
   };
-  check(at(150, 120) == 0xFF5555 && at(10, 10) == 0x000000, "the surface does not show the frame buffer");
+  check(at(150, 120) == 0xFF5555 && at(10, 10) == 0x000000,
+        "the surface does not show the frame buffer");
 
   // Keys as the terminal gives them: text, extended keys, Ctrl and Alt.
   pushText("a");
@@ -97,15 +98,16 @@ void pushText(const char* text) {
   pushKey(SDLK_RETURN);
   pushKey(SDLK_RETURN, KMOD_LALT);
   pushKey(SDLK_TAB, KMOD_LSHIFT);
-  pushKey(SDLK_KP_8);              // Num Lock off: Up
+  pushKey(SDLK_KP_8);  // Num Lock off: Up
   pushKey(SDLK_F12, KMOD_LCTRL);
-  pushText("\u00e9!");            // é is 130 in code page 437
+  pushText("\u00e9!");  // é is 130 in code page 437
   pushKey(SDLK_c, KMOD_LCTRL);
-  const std::vector<int> want = {'a', 0, 59, 0, 45, 0, 115, 13, 0, 28, 0, 15, 0, 72, 0, 138, 130, '!'};
+  const std::vector<int> want = {'a', 0, 59, 0, 45, 0, 115, 13,  0,
+                                 28,  0, 15, 0, 72, 0, 138, 130, '!'};
   for (std::size_t i = 0; i < want.size(); ++i) {
     const int code = platform::waits::readKey();
-    check(code == want[i], "code " + std::to_string(i) + " of the keys is " + std::to_string(code) + ", not " +
-                               std::to_string(want[i]));
+    check(code == want[i], "code " + std::to_string(i) + " of the keys is " + std::to_string(code) +
+                               ", not " + std::to_string(want[i]));
   }
   check(platform::waits::readKey() == 3, "a read does not hand Ctrl-C over as 3");
 
@@ -127,11 +129,13 @@ void pushText(const char* text) {
   pushEvent(motion);
   regs = {3, 0, 0, 0};
   platform::mouse::request(regs);
-  check(regs.cx == 333 && regs.dx == 421 && regs.bx == 1, "the driver does not read the window's mouse");
+  check(regs.cx == 333 && regs.dx == 421 && regs.bx == 1,
+        "the driver does not read the window's mouse");
 
   // Closing graphics closes the window and gives the keys back.
   rt::leaveGraphics();
-  check(!platform::graphics::windowShowing() && windowFromId(id) == nullptr, "closing graphics left the window");
+  check(!platform::graphics::windowShowing() && windowFromId(id) == nullptr,
+        "closing graphics left the window");
   check(platform::keyboard::backend() == keysBefore, "closing graphics did not give the keys back");
   allChecksHeld();
 }

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "support/environment.h"
+#include "support/fixture.h"
 #include "support/processes.h"
 #include "support/temp_tree.h"
-#include "support/fixture.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ TEST_F(CommandTest, AnInterpreterThatNeverAnswersEndsAtTheLimitWithItsGroup) {
   EXPECT_TRUE(fileExists(tree.at("out")));
   const std::vector<pid_t> ids = tovrin_test::processIdsIn(pids);
   ASSERT_EQ(ids.size(), 2u) << "the interpreter and its sleep";
-  for (const pid_t id : ids) EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
+  for (const pid_t id : ids)
+    EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
 }
 
 // The setting is a whole number of milliseconds from 1 on; anything else

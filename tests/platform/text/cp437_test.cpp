@@ -24,12 +24,14 @@ TEST_F(Cp437Test, CharactersWithoutAPrintableByteGiveNone) {
     char32_t character;
     uint8_t byte;
   } cases[] = {
-      {U'A', 'A'},       {U'\u00e9', 130}, {U'\u2500', 196}, {U'\u00a0', 255},
-      {U'\u2302', 127},  // the house is byte 127's glyph
-      {U'\u263a', 0},    // the smiling face is byte 1's picture: a control byte
-      {U'\x7f', 0},      {U'\t', 0}, {U'\u20ac', 0}, {U'\U0001F600', 0}, {0, 0},
+      {U'A', 'A'},        {U'\u00e9', 130}, {U'\u2500', 196},
+      {U'\u00a0', 255},   {U'\u2302', 127},  // the house is byte 127's glyph
+      {U'\u263a', 0},                        // the smiling face is byte 1's picture: a control byte
+      {U'\x7f', 0},       {U'\t', 0},       {U'\u20ac', 0},
+      {U'\U0001F600', 0}, {0, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(cp437::fromUnicode(c.character), c.byte) << static_cast<int>(c.character);
+  for (const auto& c : cases)
+    EXPECT_EQ(cp437::fromUnicode(c.character), c.byte) << static_cast<int>(c.character);
 }
 
 }  // namespace

@@ -48,11 +48,12 @@ TEST_F(Utf8Test, BytesToCharacters) {
       {"\xe2\x94\x80", "U+2500 "},
       {"\xf0\x9f\x98\x80", "U+1F600 "},
       {"\x80\xbf\xc0\xc1\xf5\xff", "? ? ? ? ? ? "},  // no character starts with these
-      {"\xc3(", "! U+0028 "},                       // broken: the ( is read afresh
+      {"\xc3(", "! U+0028 "},                        // broken: the ( is read afresh
       {"\xe2\x94\xe2\x94\x80", "! U+2500 "},
-      {"\xe2\x94", "..."},                          // waiting for the rest
+      {"\xe2\x94", "..."},  // waiting for the rest
   };
-  for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.decoded) << ::testing::PrintToString(std::string(c.bytes));
+  for (const auto& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.decoded) << ::testing::PrintToString(std::string(c.bytes));
 }
 
 }  // namespace
