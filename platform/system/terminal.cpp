@@ -129,14 +129,26 @@ void noteResize() {
 
 void onResize(int) { noteResize(); }
 
+// Writes the sequence that switches something on and notes it, with the
+// signals held meanwhile: a stop or an ending between the two would
+// otherwise leave it on after the hand-back.
+void switchOn(const char* sequence, std::size_t length, std::atomic<bool>& on) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  writeAll(state.outputFd, sequence, length);
+  on.store(true);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 }  // namespace
 
 bool active() { return state.raw.load(); }
 
 void startMouseReporting() {
   if (!active()) return;
-  writeAll(state.outputFd, mouseOn, sizeof mouseOn - 1);
-  state.mouseOn.store(true);
+  switchOn(mouseOn, sizeof mouseOn - 1, state.mouseOn);
 }
 
 void queryKeyboard() {
@@ -149,8 +161,7 @@ void answered() { state.answered = true; }
 
 void pushKeyboardMode() {
   if (!active() || state.keyboardPushed.load()) return;
-  writeAll(state.outputFd, keyboardPush, sizeof keyboardPush - 1);
-  state.keyboardPushed.store(true);
+  switchOn(keyboardPush, sizeof keyboardPush - 1, state.keyboardPushed);
 }
 
 void saveSettings(int fd) {
