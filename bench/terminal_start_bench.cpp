@@ -29,23 +29,30 @@
 
 namespace {
 
-// Runs program in an 80x25 pseudo-terminal until "sir?" has come out, then
-// kills it. Returns the seconds until the screen was there, or -1.
-double timeToFirstScreen(const char* program) {
+// Starts program (with arg, when not null) in a fresh 80x25 pseudo-terminal
+// as the tests' terminal sessions do; the terminal's side is in master.
+pid_t startInTerminal(const char* program, const char* arg, int& master) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
-  int master = -1;
-  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    execl(program, program, static_cast<char*>(nullptr));
+    execl(program, program, arg, static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
+
+// Runs program in an 80x25 pseudo-terminal until "sir?" has come out, then
+// kills it. Returns the seconds until the screen was there, or -1.
+double timeToFirstScreen(const char* program) {
+  int master = -1;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = startInTerminal(program, nullptr, master);
   std::string seen;
   double seconds = -1;
   while (seconds < 0) {
@@ -75,20 +82,9 @@ constexpr Step visit[] = {{"sir?", "tea\r"}, {"else, sir?", "2\r"}, {"has left."
 // Runs program with arg in an 80x25 pseudo-terminal through the visit until
 // it has ended. Returns the seconds, or -1.
 double timeWholeVisit(const char* program, const char* arg) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1;
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    execl(program, program, arg, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid = startInTerminal(program, arg, master);
   std::string seen;
   std::size_t step = 0;
   bool answered = false;

@@ -9,6 +9,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "visit_lines.h"
+
 static int row = 2;
 
 /* Reads keys, echoing them, up to Enter. */
@@ -55,15 +57,6 @@ int main(int argc, char** argv) {
   line("The Tovrin has left.");
   getch();
   endwin();
-  static const char* const rows[] = {"The Tovrin version 1.0",
-                                     "What would you like, sir?",
-                                     " tea",
-                                     "The Tovrin gives you tea",
-                                     "",
-                                     "Would you like something else, sir?",
-                                     "1.Yes/2.No 2",
-                                     "",
-                                     "The Tovrin has left."};
-  for (unsigned i = 0; i < sizeof rows / sizeof rows[0]; ++i) puts(rows[i]);
+  for (unsigned i = 0; i < sizeof visitLines / sizeof visitLines[0]; ++i) puts(visitLines[i]);
   return 0;
 }
