@@ -1,8 +1,10 @@
-// The number scanners against the C library's strtol and strtod on the same
-// typical typed lines, in one run.
+// The number scanners against the C library's strtol and strtod and the C++
+// library's std::from_chars on the same typical typed lines, in one run.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "runtime/console/number_scanning.h"
@@ -48,6 +50,20 @@ void strtolLines(benchmark::State& state) {
 }
 BENCHMARK(strtolLines);
 
+void fromCharsWholeLines(benchmark::State& state) {
+  const std::vector<std::string> lines(std::begin(wholeLines), std::end(wholeLines));
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      int32_t value = 0;
+      auto r = std::from_chars(line.data(), line.data() + line.size(), value);
+      benchmark::DoNotOptimize(value);
+      benchmark::DoNotOptimize(r.ptr);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(fromCharsWholeLines);
+
 void scanRealLines(benchmark::State& state) {
   const std::vector<rt::RtString> lines = texts(realLines);
   for (auto _ : state) {
@@ -76,5 +92,19 @@ void strtodLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }
 BENCHMARK(strtodLines);
+
+void fromCharsRealLines(benchmark::State& state) {
+  const std::vector<std::string> lines(std::begin(realLines), std::end(realLines));
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      double value = 0;
+      auto r = std::from_chars(line.data(), line.data() + line.size(), value);
+      benchmark::DoNotOptimize(value);
+      benchmark::DoNotOptimize(r.ptr);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(fromCharsRealLines);
 
 }  // namespace
