@@ -5,10 +5,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "platform/fpu.h"
+#include "support/decimal_reference.h"
+#include "support/stepwise_real.h"
 
 namespace {
 
@@ -225,6 +229,25 @@ TEST(ScanRealTest, LongTextPositions) {
   int32_t whole = 0;
   rt::scanInteger(RtString((digits + "-").c_str()), whole, code);
   EXPECT_EQ(code, 301);
+}
+
+// The scanner against the step-by-step reading of random number texts of
+// every kind: each is a valid number, and its value may differ from the
+// reference in the last bit only; those that do are counted.
+TEST(ScanRealTest, RandomTextsMatchTheStepwiseReading) {
+  std::mt19937_64 random(20240612);
+  const long n = reference::referenceCount(1000000);
+  long lastBit = 0;
+  for (long i = 0; i < n; ++i) {
+    const std::string text = reference::randomRealText(random);
+    double value = 0;
+    int16_t code = 1;
+    rt::scanReal(RtString(text.c_str()), value, code);
+    ASSERT_EQ(code, 0) << "'" << text << "'";
+    ASSERT_TRUE(reference::closeToReference(value, text, lastBit))
+        << "'" << text << "' gave " << std::hexfloat << value << ", expected " << reference::stepwiseReal(text);
+  }
+  std::cout << "scanReal: " << lastBit << " of " << n << " texts differ from the stepwise reading in the last bit\n";
 }
 
 }  // namespace

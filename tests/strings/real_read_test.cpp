@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "platform/fpu.h"
+#include "support/decimal_reference.h"
+#include "support/stepwise_real.h"
 
 namespace {
 
@@ -126,6 +130,22 @@ TEST(RealRead, SinglePrecisionAndSecondEntryPoints) {
   EXPECT_EQ(rt::textToReal(kept), 12.5);
   EXPECT_STREQ(rt::cStr(kept), "12.5");
   EXPECT_EQ(rt::liveStringBuffers(), before + 1);  // every copy released
+}
+
+// The reader against the step-by-step reading of random number texts of
+// every kind; a result may differ from it in the last bit only, and those
+// that do are counted.
+TEST(RealRead, RandomTextsMatchTheStepwiseReading) {
+  std::mt19937_64 random(20240611);
+  const long n = reference::referenceCount(1000000);
+  long lastBit = 0;
+  for (long i = 0; i < n; ++i) {
+    const std::string text = reference::randomRealText(random);
+    const double got = read(text);
+    ASSERT_TRUE(reference::closeToReference(got, text, lastBit))
+        << "'" << text << "' gave " << std::hexfloat << got << ", expected " << reference::stepwiseReal(text);
+  }
+  std::cout << "textToReal: " << lastBit << " of " << n << " texts differ from the stepwise reading in the last bit\n";
 }
 
 }  // namespace
