@@ -10,6 +10,8 @@
 // result is the correctly rounded decimal expansion, ties to even.
 #include "platform/numeric.h"
 
+#include <immintrin.h>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -373,6 +375,111 @@ DigitString noDigits(bool negative) {
 }
 
 }  // namespace
+
+// ---- The fraction's steps ----
+//
+// The factors 0.1, 0.1 x 0.1, ... of the first 300 places, every one of
+// them a normal double, come from a table worked out by the compiler in
+// the same extended arithmetic; further ones reach 0 some 25 places on. Each step
+// value + d x factor is rounded twice, to the 64-bit significand and then
+// to the double's 53 bits. Where the processor has a fused multiply-add, a
+// step is formed with it instead, rounded once, which shortens the chain
+// from one step to the next. The two roundings give a different double
+// only when the first lands exactly halfway between two doubles: when the
+// exact sum x lies within half a unit of the 64th bit of such a halfway
+// point without being that point. So each fused step y also works out
+// x - y (v - y is exact, v being within a factor of 2 of y, since a
+// fraction digit adds less than a value other than 0 already holds), and a
+// step whose x lay that close to halfway is formed again the extended way.
+// The check is off the chain of the steps; an exact tie (x is the halfway
+// point itself, common in a first step) is formed again too, harmlessly.
+
+namespace {
+
+constexpr std::size_t factorCount = 300;
+
+struct FactorTable {
+  double values[factorCount];
+  constexpr FactorTable() : values() {
+    double factor = 0.1;
+    for (std::size_t k = 0; k < factorCount; ++k) {
+      values[k] = factor;
+      factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+    }
+  }
+};
+constexpr FactorTable factors;
+
+// The factor of place k without its sign.
+double factorAt(std::size_t k) {
+  if (k < factorCount) return factors.values[k];
+  double factor = factors.values[factorCount - 1];
+  for (std::size_t i = factorCount - 1; i < k && factor != 0.0; ++i) {
+    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+  }
+  return factor;
+}
+
+// One step the extended way. Out of line, so that the fused steps branch to
+// it rather than wait for it.
+[[gnu::noinline]] double extendedStep(double value, double digit, double factor) {
+  return static_cast<double>(value + static_cast<long double>(digit) * factor);
+}
+
+double extendedSteps(double value, int sign, std::size_t place, const char* digits, std::size_t count) {
+  double factor = sign * factorAt(place);
+  for (std::size_t i = 0; i < count; ++i) {
+    value = static_cast<double>(value + static_cast<long double>(digits[i] - '0') * factor);
+    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+  }
+  return value;
+}
+
+bool fusedMultiplyAdd() {
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") != 0;
+  }();
+  return available;
+}
+
+// The steps of places place..place + count - 1 (within the table) for a
+// finite value of the sign of the factors, here taken as positive: the
+// steps of a negative number are those of its magnitude, negated. While
+// the value is 0, a step is d x factor rounded once, exact in extended
+// precision before that. After it, the check's margin is twice the half unit
+// of the 64th bit below the half unit of the 53rd, in the binade of the
+// value before the step: that of y or below it, so never too small, and
+// known a step early.
+[[gnu::target("fma")]] double fusedSteps(double value, std::size_t place, const char* digits, std::size_t count) {
+  constexpr double margin = 0x1p-53 - 0x1p-63;
+  const __m128d exponentBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7ff0000000000000));
+  const double* const factor = factors.values + place;
+  double v = value;
+  std::size_t i = 0;
+  for (; i < count && v == 0.0; ++i) v += (digits[i] - '0') * factor[i];
+  for (; i < count; ++i) {
+    const double d = digits[i] - '0';
+    const double binade = _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(v), exponentBits));
+    const double y = __builtin_fma(d, factor[i], v);
+    const double r = __builtin_fma(d, factor[i], v - y);  // the exact sum less y, rounded
+    if (__builtin_expect(std::fabs(r) > binade * margin, 0)) {
+      v = extendedStep(v, d, factor[i]);
+    } else {
+      v = y;
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+double addFractionDigits(double value, int sign, std::size_t place, const char* digits, std::size_t count) {
+  if (place <= factorCount && count <= factorCount - place && std::isfinite(value) && fusedMultiplyAdd()) {
+    return sign < 0 ? -fusedSteps(-value, place, digits, count) : fusedSteps(value, place, digits, count);
+  }
+  return extendedSteps(value, sign, place, digits, count);
+}
 
 long double powerOfTen(int exponent) {
   if (exponent < -4932) return 0.0L;

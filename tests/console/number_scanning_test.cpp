@@ -231,6 +231,16 @@ TEST(ScanRealTest, LongTextPositions) {
   EXPECT_EQ(code, 301);
 }
 
+TEST(ScanRealTest, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
+  for (const char* text : reference::twiceRoundedTexts) {
+    double value = 0;
+    int16_t code = 1;
+    rt::scanReal(RtString(text), value, code);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_EQ(value, reference::stepwiseReal(text)) << text;
+  }
+}
+
 // The scanner against the step-by-step reading of random number texts of
 // every kind: each is a valid number, and its value may differ from the
 // reference in the last bit only; those that do are counted.

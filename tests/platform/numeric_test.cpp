@@ -147,4 +147,27 @@ TEST(NumericPowerOfTen, CorrectlyRoundedAcrossTheTable) {
   EXPECT_NEAR(static_cast<double>(platform::numeric::powerOfTen(-300) * 1e300L), 1.0, 1e-15);
 }
 
+// Every place's factor, from the first to past the one where it reaches 0,
+// is the stored product of the one before and 0.1, as the steps form it
+// one at a time; a digit there adds digit x factor the extended way, to 0
+// and to a value, of either sign.
+TEST(NumericFractionDigits, EveryPlaceFollowsTheStoredSteps) {
+  volatile double factor = 0.1;
+  for (std::size_t place = 0; place < 340; ++place) {
+    for (const int sign : {1, -1}) {
+      for (const double start : {0.0, 1.0, 123456.75}) {
+        const double value = sign * start;
+        const volatile double expected =
+            static_cast<double>(value + 7 * static_cast<long double>(sign * factor));
+        EXPECT_EQ(platform::numeric::addFractionDigits(value, sign, place, "7", 1), expected)
+            << "place " << place << " from " << value;
+      }
+    }
+    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+  }
+  EXPECT_EQ(factor, 0.0);
+  EXPECT_EQ(platform::numeric::addFractionDigits(2.5, 1, 0, "", 0), 2.5);
+  EXPECT_TRUE(std::signbit(platform::numeric::addFractionDigits(-0.0, -1, 0, "000", 3)));
+}
+
 }  // namespace

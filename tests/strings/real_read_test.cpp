@@ -132,6 +132,10 @@ TEST(RealRead, SinglePrecisionAndSecondEntryPoints) {
   EXPECT_EQ(rt::liveStringBuffers(), before + 1);  // every copy released
 }
 
+TEST(RealRead, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
+  for (const char* text : reference::twiceRoundedTexts) expectRead(text, reference::stepwiseReal(text));
+}
+
 // The reader against the step-by-step reading of random number texts of
 // every kind; a result may differ from it in the last bit only, and those
 // that do are counted.

@@ -22,6 +22,13 @@ double stepwiseReal(const std::string& text);
 // between the parts now and then.
 std::string randomRealText(std::mt19937_64& random);
 
+// Texts with a fraction step whose exact sum lies so close to halfway
+// between two doubles that rounding it once, not to 64 bits and then to 53,
+// gives the neighbouring double; the last is two such steps apart after
+// its exponent.
+inline constexpr const char* twiceRoundedTexts[] = {"5183.81759", "7737.903294", "6996.47879", "-4421.87449872",
+                                                    "4745548350537276.56439464e27"};
+
 // Compares got with the reference's value for text: false when they differ
 // by more than the last bit (or in sign or kind); true otherwise, adding 1
 // to lastBit when they differ in the last bit alone.
