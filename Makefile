@@ -7,7 +7,7 @@ MAKEFLAGS += --no-print-directory
 PACKAGES := $(shell cat .ci/packages)
 FUZZ_SECONDS ?= 10
 
-.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan fuzz bench clean
+.PHONY: all deps build build-clang build-asan build-fuzz run test test-normal test-clang test-asan fuzz bench clean
 
 all: build
 
@@ -26,6 +26,12 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
+# The same build with the other compiler: the tree must build and pass its
+# tests with clang as well as with g++.
+build-clang: deps
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+
 build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
@@ -39,6 +45,9 @@ run: build
 
 test-normal: build
 	@ctest --preset default -j $(JOBS)
+
+test-clang: build-clang
+	@ctest --preset clang -j $(JOBS)
 
 test-asan: build-asan
 	@ASAN_OPTIONS=detect_leaks=1 \
@@ -55,10 +64,10 @@ fuzz: build-fuzz
 	    || { tail -50 build-fuzz/$$name.log; exit 1; }; \
 	done
 
-test: test-normal test-asan fuzz
+test: test-normal test-clang test-asan fuzz
 
 bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-clang build-asan build-fuzz

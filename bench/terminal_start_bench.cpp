@@ -1,7 +1,9 @@
 // Start-up in a terminal: the time from starting the program in a fresh
 // pseudo-terminal until its first screen (the banner and the first
 // question) has arrived, for The Tovrin and for a minimal ncurses program
-// drawing the same two lines. Both run in the same benchmark binary.
+// drawing the same two lines. Both run in the same benchmark binary. With
+// TOVRIN_BASELINE naming another build of the program (an earlier one, to
+// compare a change against), that one is timed in the same run as well.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -67,5 +70,14 @@ void BM_NcursesPeerFirstScreen(benchmark::State& state) { run(state, NCURSES_PEE
 
 BENCHMARK(BM_TovrinFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NcursesPeerFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bool baselineRegistered = [] {
+  static const char* const baseline = std::getenv("TOVRIN_BASELINE");
+  if (baseline == nullptr || *baseline == '\0') return false;
+  benchmark::RegisterBenchmark("BM_BaselineFirstScreen", [](benchmark::State& state) { run(state, baseline); })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace
