@@ -10,9 +10,10 @@ repetition by repetition).
     ratios.py RUN.json SUBJECT=PEER [SUBJECT=PEER ...]
 
 SUBJECT and PEER are benchmark names without their arguments: Walk_Rt=Walk_Std
-pairs Walk_Rt with Walk_Std, Length_Rt/200 with Length_Std/200, and
-TextToReal/typed=... pairs TextToReal/typed with Strtod/typed when given as
-TextToReal=Strtod.
+pairs Walk_Rt with Walk_Std and Length_Rt/200 with Length_Std/200, and
+TextToReal=Strtod pairs TextToReal/typed with Strtod/typed. A "*" stands for
+any start of a name, the same on both sides: *_Rt=*_Std pairs every X_Rt with
+its X_Std.
 """
 import json
 import statistics
@@ -49,11 +50,18 @@ def main(argv):
     print("|---|---|---|---|---|---|")
     for pair in argv[2:]:
         subject, peer = pair.split("=")
-        for name, times in runs.items():
+        for name, times in sorted(runs.items()):
             family, rest = split(name)
-            if family != subject:
+            stem = subject.replace("*", "")
+            if "*" in subject:
+                if not family.endswith(stem):
+                    continue
+                peer_family = peer.replace("*", family[: len(family) - len(stem)])
+            elif family == subject:
+                peer_family = peer
+            else:
                 continue
-            peer_name = peer + ("/" + rest if rest else "")
+            peer_name = peer_family + ("/" + rest if rest else "")
             if peer_name not in runs:
                 continue
             peer_times = runs[peer_name]

@@ -59,6 +59,19 @@ void Walk_Rt(benchmark::State& state) {
 }
 BENCHMARK(Walk_Rt);
 
+// The same walk with charAt, which takes the line by reference: no copy.
+void WalkCharAt_Rt(benchmark::State& state) {
+  const rt::RtString line(line78.c_str());
+  const auto n = rt::strLen(line);
+  for (auto _ : state) {
+    for (int16_t i = 0; i < n; ++i) {
+      int16_t code = rt::strAsc(rt::charAt(line, i));
+      benchmark::DoNotOptimize(code);
+    }
+  }
+}
+BENCHMARK(WalkCharAt_Rt);
+
 void Walk_Std(benchmark::State& state) {
   const std::string line = line78;
   for (auto _ : state) {

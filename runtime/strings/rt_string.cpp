@@ -1,6 +1,5 @@
-// RtString: assignment, concatenation, comparison, the scratch buffer, and
-// the trips to the heap for buffers that the reuse classes of the header
-// cannot serve.
+// RtString: the heap buffers of long texts, assignment, concatenation,
+// comparison and the scratch buffer.
 //
 // The passing convention makes a copy for every by-value argument and a
 // value for every result, most of them a screen line or shorter and gone
@@ -28,10 +27,28 @@ namespace rt {
 
 namespace {
 
+// Buffers of up to 272 bytes (a slice of 257 and its terminator, rounded up)
+// come in classes of 16 bytes; each class keeps at most 16 free buffers.
+constexpr std::size_t classBytes = 16;
+constexpr std::size_t keptLimitBytes = 272;
+constexpr int classCount = keptLimitBytes / classBytes;
+constexpr int keptPerClass = 16;
+
+struct BufferClass {
+  char* kept[keptPerClass] = {};
+  int count = 0;
+};
+
 struct StringState {
   char scratch[sliceLimit + 1] = {};
+  BufferClass classes[classCount] = {};
 };
 StringState state;
+
+// The size class of a buffer of bytes, or -1 for one the heap handles alone.
+int classOf(std::size_t bytes) {
+  return bytes <= keptLimitBytes ? static_cast<int>((bytes - 1) / classBytes) : -1;
+}
 
 bool heldInside(const RtString& s) { return s.text == s.local; }
 
@@ -94,17 +111,45 @@ RtString join(const RtString& left, const char* right, std::size_t rightLength) 
 
 namespace detail {
 
-char* newHeapBuffer(std::size_t bytes) {
+char* takeHeapBuffer(std::size_t bytes) {
+  ++heapBuffersTaken;
   const int c = classOf(bytes);
+  if (c >= 0 && state.classes[c].count > 0) {
+    char* buffer = state.classes[c].kept[--state.classes[c].count];
+    UNPOISON(buffer, bytes);
+    return buffer;
+  }
   const std::size_t size = c < 0 ? bytes : (c + 1) * classBytes;
   char* buffer = static_cast<char*>(std::malloc(size));
   if (buffer == nullptr) std::abort();  // no recovery of its own for an empty heap
   POISON(buffer + bytes, size - bytes);
-  ++heapBuffersTaken;
   return buffer;
 }
 
-void dropHeapBuffer(char* buffer) { std::free(buffer); }
+void giveHeapBuffer(char* buffer, int16_t capacity) {
+  const int c = classOf(static_cast<std::size_t>(capacity) + 1);
+  if (c < 0 || state.classes[c].count == keptPerClass) {
+    std::free(buffer);
+    return;
+  }
+  POISON(buffer, (c + 1) * classBytes);
+  state.classes[c].kept[state.classes[c].count++] = buffer;
+}
+
+// Out of a kept buffer, a text of up to a line's length and its
+// terminator go over in 16-byte blocks, which lie within the source's size
+// class and the new buffer's: quicker than memcpy for so few bytes (the
+// sanitizer build copies only the text and terminator).
+void copyLong(RtString& s, const RtString& source) {
+  makeBuffer(s, source.length);
+#ifndef TOVRIN_STRING_ASAN
+  if (source.length < 128 && classOf(static_cast<std::size_t>(source.capacity) + 1) >= 0) {
+    for (std::size_t i = 0; i <= source.length; i += classBytes) std::memcpy(s.text + i, source.text + i, classBytes);
+    return;
+  }
+#endif
+  std::memcpy(s.text, source.text, source.length + 1);
+}
 
 void tooLong() { std::abort(); }
 

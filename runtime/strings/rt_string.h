@@ -125,56 +125,16 @@ inline std::size_t valuesReleased = 0;
 inline std::size_t buffersReplaced = 0;
 inline std::size_t heapBuffersTaken = 0;
 
-// The heap buffers of texts of up to 271 characters are kept for reuse in
-// size classes of 16 bytes, at most 16 free buffers a class: a value made
-// and released again, as every by-value argument is, then costs no trip to
-// the heap. A kept buffer is poisoned for the sanitizer, and only the bytes
-// asked for are unpoisoned when it is handed out again.
-inline constexpr std::size_t classBytes = 16;
-inline constexpr std::size_t keptLimitBytes = 272;
-inline constexpr int classCount = keptLimitBytes / classBytes;
-inline constexpr int keptPerClass = 16;
-
-struct BufferClass {
-  char* kept[keptPerClass] = {};
-  int count = 0;
-};
-inline BufferClass bufferClasses[classCount];
-
-// The size class of a buffer of bytes, or -1 for one the heap handles alone.
-constexpr int classOf(std::size_t bytes) {
-  return bytes <= keptLimitBytes ? static_cast<int>((bytes - 1) / classBytes) : -1;
-}
-
-// From the heap itself, and back to it or into a full class's place.
-char* newHeapBuffer(std::size_t bytes);
-void dropHeapBuffer(char* buffer);
-
 // A heap buffer of at least bytes bytes (bytes > 16), and its return; the
 // capacity given back is the one it was taken for, so the buffer has at
-// least capacity + 1 bytes (or lies above the kept sizes either way).
-inline char* takeHeapBuffer(std::size_t bytes) {
-  const int c = classOf(bytes);
-  if (c < 0 || bufferClasses[c].count == 0) return newHeapBuffer(bytes);
-  ++heapBuffersTaken;
-  char* buffer = bufferClasses[c].kept[--bufferClasses[c].count];
-#ifdef TOVRIN_STRING_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(buffer, bytes);
-#endif
-  return buffer;
-}
+// least capacity + 1 bytes. Buffers of texts of up to 271 characters are
+// kept for reuse in size classes of 16 bytes: a value made and released
+// again, as every by-value argument is, then costs no trip to the heap.
+char* takeHeapBuffer(std::size_t bytes);
+void giveHeapBuffer(char* buffer, int16_t capacity);
 
-inline void giveHeapBuffer(char* buffer, int16_t capacity) {
-  const int c = classOf(static_cast<std::size_t>(capacity) + 1);
-  if (c < 0 || bufferClasses[c].count == keptPerClass) {
-    dropHeapBuffer(buffer);
-    return;
-  }
-#ifdef TOVRIN_STRING_ASAN
-  ASAN_POISON_MEMORY_REGION(buffer, (c + 1) * classBytes);
-#endif
-  bufferClasses[c].kept[bufferClasses[c].count++] = buffer;
-}
+// A copy of a text of 16 or more characters (source has a heap buffer).
+void copyLong(RtString& s, const RtString& source);
 
 // Capacities are 16-bit; a longer text (a long command-line word, say) keeps
 // its whole buffer and records the largest capacity the field can hold, so
@@ -274,8 +234,10 @@ inline RtString::RtString(detail::Unfilled, std::size_t length) { detail::makeBu
 inline RtString::RtString(const RtString& source) {
   if (source.length <= static_cast<uint32_t>(localCapacity) && source.text != nullptr) {
     detail::constructShort(*this, source);
+  } else if (source.text != nullptr) {
+    detail::copyLong(*this, source);
   } else {
-    detail::construct(*this, source.text != nullptr ? source.text : "", source.length);
+    detail::construct(*this, "", 0);
   }
 }
 
