@@ -50,11 +50,13 @@ void strtolLines(benchmark::State& state) {
 }
 BENCHMARK(strtolLines);
 
-void fromCharsWholeLines(benchmark::State& state) {
-  const std::vector<std::string> lines(std::begin(wholeLines), std::end(wholeLines));
+// std::from_chars of every line into a T, the lines as std::string.
+template <class T, std::size_t N>
+void fromCharsLines(benchmark::State& state, const char* const (&texts)[N]) {
+  const std::vector<std::string> lines(std::begin(texts), std::end(texts));
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      int32_t value = 0;
+      T value = 0;
       auto r = std::from_chars(line.data(), line.data() + line.size(), value);
       benchmark::DoNotOptimize(value);
       benchmark::DoNotOptimize(r.ptr);
@@ -62,6 +64,8 @@ void fromCharsWholeLines(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }
+
+void fromCharsWholeLines(benchmark::State& state) { fromCharsLines<int32_t>(state, wholeLines); }
 BENCHMARK(fromCharsWholeLines);
 
 void scanRealLines(benchmark::State& state) {
@@ -93,18 +97,7 @@ void strtodLines(benchmark::State& state) {
 }
 BENCHMARK(strtodLines);
 
-void fromCharsRealLines(benchmark::State& state) {
-  const std::vector<std::string> lines(std::begin(realLines), std::end(realLines));
-  for (auto _ : state) {
-    for (const std::string& line : lines) {
-      double value = 0;
-      auto r = std::from_chars(line.data(), line.data() + line.size(), value);
-      benchmark::DoNotOptimize(value);
-      benchmark::DoNotOptimize(r.ptr);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
-}
+void fromCharsRealLines(benchmark::State& state) { fromCharsLines<double>(state, realLines); }
 BENCHMARK(fromCharsRealLines);
 
 }  // namespace

@@ -128,103 +128,93 @@ std::vector<std::string> textsOf(Kind kind) {
   BENCHMARK_CAPTURE(bench, bits, Kind::bits);        \
   BENCHMARK_CAPTURE(bench, mixed, Kind::mixed)
 
+// Runs work on the inputs in turn, one an iteration.
+template <class Input, class Work>
+void eachInTurn(benchmark::State& state, const std::vector<Input>& inputs, Work work) {
+  std::size_t i = 0;
+  for (auto _ : state) work(inputs[i++ % inputs.size()]);
+}
+
+std::vector<rt::RtString> rtTexts(Kind kind) {
+  std::vector<rt::RtString> out;
+  for (const std::string& s : textsOf(kind)) out.emplace_back(s.c_str());
+  return out;
+}
+
 // ---- Writing
 
 void DoubleToText(benchmark::State& state, Kind kind) {
-  const std::vector<double> v = valuesOf(kind);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    rt::RtString s = rt::doubleToText(v[i++ % v.size()]);
+  eachInTurn(state, valuesOf(kind), [](double v) {
+    rt::RtString s = rt::doubleToText(v);
     benchmark::DoNotOptimize(s);
-  }
+  });
 }
 EACH_KIND(DoubleToText);
 
-void SnprintfE15(benchmark::State& state, Kind kind) {
-  const std::vector<double> v = valuesOf(kind);
-  std::size_t i = 0;
+void printedWith(benchmark::State& state, Kind kind, const char* format) {
   char buffer[64];
-  for (auto _ : state) {
-    std::snprintf(buffer, sizeof buffer, "%.15e", v[i++ % v.size()]);
+  eachInTurn(state, valuesOf(kind), [&](double v) {
+    std::snprintf(buffer, sizeof buffer, format, v);
     benchmark::DoNotOptimize(buffer);
-  }
+  });
 }
+
+void SnprintfE15(benchmark::State& state, Kind kind) { printedWith(state, kind, "%.15e"); }
 EACH_KIND(SnprintfE15);
 
 void ToCharsE15(benchmark::State& state, Kind kind) {
-  const std::vector<double> v = valuesOf(kind);
-  std::size_t i = 0;
   char buffer[64];
-  for (auto _ : state) {
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, v[i++ % v.size()], std::chars_format::scientific, 15);
+  eachInTurn(state, valuesOf(kind), [&](double v) {
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 15);
     benchmark::DoNotOptimize(r.ptr);
     benchmark::DoNotOptimize(buffer);
-  }
+  });
 }
 EACH_KIND(ToCharsE15);
 
 // The older writing peer: "%.16e" is 17 significant digits, one more than
 // doubleToText writes.
-void SnprintfE16(benchmark::State& state, Kind kind) {
-  const std::vector<double> v = valuesOf(kind);
-  std::size_t i = 0;
-  char buffer[64];
-  for (auto _ : state) {
-    std::snprintf(buffer, sizeof buffer, "%.16e", v[i++ % v.size()]);
-    benchmark::DoNotOptimize(buffer);
-  }
-}
+void SnprintfE16(benchmark::State& state, Kind kind) { printedWith(state, kind, "%.16e"); }
 BENCHMARK_CAPTURE(SnprintfE16, mixed, Kind::mixed);
 
 // ---- Reading
 
 void TextToReal(benchmark::State& state, Kind kind) {
-  std::vector<rt::RtString> t;
-  for (const std::string& s : textsOf(kind)) t.emplace_back(s.c_str());
-  std::size_t i = 0;
-  for (auto _ : state) {
-    double d = rt::textToReal(t[i++ % t.size()]);
+  eachInTurn(state, rtTexts(kind), [](const rt::RtString& text) {
+    double d = rt::textToReal(text);
     benchmark::DoNotOptimize(d);
-  }
+  });
 }
 EACH_KIND(TextToReal);
 
 void ScanReal(benchmark::State& state, Kind kind) {
-  std::vector<rt::RtString> t;
-  for (const std::string& s : textsOf(kind)) t.emplace_back(s.c_str());
-  std::size_t i = 0;
-  for (auto _ : state) {
+  eachInTurn(state, rtTexts(kind), [](const rt::RtString& text) {
     double d = 0;
     int16_t code = 0;
-    rt::scanReal(t[i++ % t.size()], d, code);
+    rt::scanReal(text, d, code);
     benchmark::DoNotOptimize(d);
     benchmark::DoNotOptimize(code);
-  }
+  });
 }
 EACH_KIND(ScanReal);
 
 void Strtod(benchmark::State& state, Kind kind) {
-  const std::vector<std::string> t = textsOf(kind);
-  std::size_t i = 0;
-  for (auto _ : state) {
+  eachInTurn(state, textsOf(kind), [](const std::string& text) {
     char* end = nullptr;
-    double d = std::strtod(t[i++ % t.size()].c_str(), &end);
+    double d = std::strtod(text.c_str(), &end);
     benchmark::DoNotOptimize(d);
     benchmark::DoNotOptimize(end);
-  }
+  });
 }
 EACH_KIND(Strtod);
 
 void FromChars(benchmark::State& state, Kind kind) {
-  const std::vector<std::string> t = textsOf(kind);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::string& s = t[i++ % t.size()];
+  eachInTurn(state, textsOf(kind), [](const std::string& text) {
     double d = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    auto r = std::from_chars(text.data(), text.data() + text.size(), d);
     benchmark::DoNotOptimize(d);
     benchmark::DoNotOptimize(r.ptr);
-  }
+  });
 }
 EACH_KIND(FromChars);
 

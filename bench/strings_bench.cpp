@@ -107,41 +107,25 @@ BENCHMARK(Length_Std)->Arg(10)->Arg(200);
 // ---- Whether a word occurs in a line: one that does not ("coffee"), and
 // one in the middle ("biscuits").
 
-void FindMiss_Rt(benchmark::State& state) {
-  const rt::RtString line(line78.c_str()), sought("coffee");
+void Find_Rt(benchmark::State& state, const char* word) {
+  const rt::RtString line(line78.c_str()), sought(word);
   for (auto _ : state) {
     const bool hit = rt::strLen(rt::strFind(line, sought)) != 0;
     benchmark::DoNotOptimize(hit);
   }
 }
-BENCHMARK(FindMiss_Rt);
+BENCHMARK_CAPTURE(Find_Rt, miss, "coffee");
+BENCHMARK_CAPTURE(Find_Rt, hit, "biscuits");
 
-void FindMiss_Std(benchmark::State& state) {
-  const std::string line = line78, sought = "coffee";
+void Find_Std(benchmark::State& state, const char* word) {
+  const std::string line = line78, sought = word;
   for (auto _ : state) {
     const bool hit = line.find(sought) != std::string::npos;
     benchmark::DoNotOptimize(hit);
   }
 }
-BENCHMARK(FindMiss_Std);
-
-void FindHit_Rt(benchmark::State& state) {
-  const rt::RtString line(line78.c_str()), sought("biscuits");
-  for (auto _ : state) {
-    const bool hit = rt::strLen(rt::strFind(line, sought)) != 0;
-    benchmark::DoNotOptimize(hit);
-  }
-}
-BENCHMARK(FindHit_Rt);
-
-void FindHit_Std(benchmark::State& state) {
-  const std::string line = line78, sought = "biscuits";
-  for (auto _ : state) {
-    const bool hit = line.find(sought) != std::string::npos;
-    benchmark::DoNotOptimize(hit);
-  }
-}
-BENCHMARK(FindHit_Std);
+BENCHMARK_CAPTURE(Find_Std, miss, "coffee");
+BENCHMARK_CAPTURE(Find_Std, hit, "biscuits");
 
 // ---- A word cut out of a line (10 characters from position 23).
 

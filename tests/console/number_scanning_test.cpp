@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
-#include <random>
 #include <string>
 
 #include "platform/fpu.h"
@@ -245,18 +244,15 @@ TEST(ScanRealTest, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
 // every kind: each is a valid number, and its value may differ from the
 // reference in the last bit only; those that do are counted.
 TEST(ScanRealTest, RandomTextsMatchTheStepwiseReading) {
-  std::mt19937_64 random(20240612);
   const long n = reference::referenceCount(1000000);
   long lastBit = 0;
-  for (long i = 0; i < n; ++i) {
-    const std::string text = reference::randomRealText(random);
+  const auto scan = [](const std::string& text) {
     double value = 0;
     int16_t code = 1;
     rt::scanReal(RtString(text.c_str()), value, code);
-    ASSERT_EQ(code, 0) << "'" << text << "'";
-    ASSERT_TRUE(reference::closeToReference(value, text, lastBit))
-        << "'" << text << "' gave " << std::hexfloat << value << ", expected " << reference::stepwiseReal(text);
-  }
+    return code == 0 ? value : std::numeric_limits<double>::quiet_NaN();  // each text is a valid number
+  };
+  EXPECT_EQ(reference::firstBeyondTheLastBit(scan, 20240612, n, lastBit), "");
   std::cout << "scanReal: " << lastBit << " of " << n << " texts differ from the stepwise reading in the last bit\n";
 }
 

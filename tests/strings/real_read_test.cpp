@@ -8,7 +8,6 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
-#include <random>
 #include <string>
 
 #include "platform/fpu.h"
@@ -142,15 +141,9 @@ TEST(RealRead, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
 // every kind; a result may differ from it in the last bit only, and those
 // that do are counted.
 TEST(RealRead, RandomTextsMatchTheStepwiseReading) {
-  std::mt19937_64 random(20240611);
   const long n = reference::referenceCount(1000000);
   long lastBit = 0;
-  for (long i = 0; i < n; ++i) {
-    const std::string text = reference::randomRealText(random);
-    const double got = read(text);
-    ASSERT_TRUE(reference::closeToReference(got, text, lastBit))
-        << "'" << text << "' gave " << std::hexfloat << got << ", expected " << reference::stepwiseReal(text);
-  }
+  EXPECT_EQ(reference::firstBeyondTheLastBit(read, 20240611, n, lastBit), "");
   std::cout << "textToReal: " << lastBit << " of " << n << " texts differ from the stepwise reading in the last bit\n";
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "platform/numeric.h"
 #include "support/decimal_reference.h"
@@ -30,6 +31,46 @@ std::string printed(const char* format, double value) {
 std::string withSpaces(std::string text, std::mt19937_64& random) {
   if (random() % 16 == 0) text.insert(random() % (text.size() + 1), " ");
   return text;
+}
+
+std::string randomRealText(std::mt19937_64& random) {
+  const std::string sign = random() % 5 == 0 ? "-" : "";
+  switch (random() % 10) {
+    case 0: {  // as typed
+      std::string t = std::to_string(random() % 1000);
+      if (random() % 2) t += "." + digits(random, 1 + static_cast<int>(random() % 3));
+      if (random() % 4 == 0) t += (random() % 2 ? "E" : "e") + std::to_string(static_cast<int>(random() % 13) - 6);
+      return withSpaces(sign + t, random);
+    }
+    case 1:  // money
+      return sign + std::to_string(random() % 1000000) + "." + digits(random, 2);
+    case 2:  // counts
+      return sign + std::to_string(random() % (random() % 2 ? 100 : 10000000));
+    case 3: {  // 16 significant digits, fixed or with an exponent
+      const double v = std::pow(10.0, static_cast<double>(random() % 60000) / 1000.0 - 30.0) *
+                       (1.0 + static_cast<double>(random() % 1000000) / 1e6);
+      return sign + printed(random() % 2 ? "%.16g" : "%.15e", v);
+    }
+    case 4:
+    case 5: {  // random decimals
+      std::string d = digits(random, 1 + static_cast<int>(random() % 25));
+      const std::size_t point = random() % (d.size() + 1);
+      std::string t = d.substr(0, point) + "." + d.substr(point);
+      if (random() % 2) t += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+      return withSpaces(sign + t, random);
+    }
+    case 6:  // a long fraction, past any table of factors
+      return sign + digits(random, 1 + static_cast<int>(random() % 3)) + "." +
+             digits(random, 20 + static_cast<int>(random() % 80));
+    case 7:  // whole parts beyond 2^53
+      return sign + "1" + digits(random, 15 + static_cast<int>(random() % 30)) +
+             (random() % 2 ? "." + digits(random, 3) : "");
+    case 8:  // leading zeros
+      return sign + std::string(random() % 4, '0') + "." + std::string(random() % 12, '0') +
+             digits(random, 1 + static_cast<int>(random() % 17));
+    default:  // any finite double
+      return printed("%.17g", randomFinite(random));
+  }
 }
 
 }  // namespace
@@ -72,53 +113,24 @@ double stepwiseReal(const std::string& text) {
   return static_cast<double>(value * scale);
 }
 
-bool closeToReference(double got, const std::string& text, long& lastBit) {
-  const double expected = stepwiseReal(text);
-  if (std::memcmp(&got, &expected, sizeof got) == 0) return true;
-  if (std::isinf(got) || std::isinf(expected) || std::signbit(got) != std::signbit(expected)) return false;
-  if (std::nextafter(expected, got) != got) return false;
-  ++lastBit;
-  return true;
-}
-
-std::string randomRealText(std::mt19937_64& random) {
-  const std::string sign = random() % 5 == 0 ? "-" : "";
-  switch (random() % 10) {
-    case 0: {  // as typed
-      std::string t = std::to_string(random() % 1000);
-      if (random() % 2) t += "." + digits(random, 1 + static_cast<int>(random() % 3));
-      if (random() % 4 == 0) t += (random() % 2 ? "E" : "e") + std::to_string(static_cast<int>(random() % 13) - 6);
-      return withSpaces(sign + t, random);
+std::string firstBeyondTheLastBit(const std::function<double(const std::string&)>& read, uint64_t seed,
+                                  long count, long& lastBit) {
+  std::mt19937_64 random(seed);
+  for (long i = 0; i < count; ++i) {
+    const std::string text = randomRealText(random);
+    const double got = read(text);
+    const double expected = stepwiseReal(text);
+    if (std::memcmp(&got, &expected, sizeof got) == 0) continue;
+    const bool sameKind = !std::isinf(got) && !std::isinf(expected) && std::signbit(got) == std::signbit(expected);
+    if (sameKind && std::nextafter(expected, got) == got) {
+      ++lastBit;
+      continue;
     }
-    case 1:  // money
-      return sign + std::to_string(random() % 1000000) + "." + digits(random, 2);
-    case 2:  // counts
-      return sign + std::to_string(random() % (random() % 2 ? 100 : 10000000));
-    case 3: {  // 16 significant digits, fixed or with an exponent
-      const double v = std::pow(10.0, static_cast<double>(random() % 60000) / 1000.0 - 30.0) *
-                       (1.0 + static_cast<double>(random() % 1000000) / 1e6);
-      return sign + printed(random() % 2 ? "%.16g" : "%.15e", v);
-    }
-    case 4:
-    case 5: {  // random decimals
-      std::string d = digits(random, 1 + static_cast<int>(random() % 25));
-      const std::size_t point = random() % (d.size() + 1);
-      std::string t = d.substr(0, point) + "." + d.substr(point);
-      if (random() % 2) t += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
-      return withSpaces(sign + t, random);
-    }
-    case 6:  // a long fraction, past any table of factors
-      return sign + digits(random, 1 + static_cast<int>(random() % 3)) + "." +
-             digits(random, 20 + static_cast<int>(random() % 80));
-    case 7:  // whole parts beyond 2^53
-      return sign + "1" + digits(random, 15 + static_cast<int>(random() % 30)) +
-             (random() % 2 ? "." + digits(random, 3) : "");
-    case 8:  // leading zeros
-      return sign + std::string(random() % 4, '0') + "." + std::string(random() % 12, '0') +
-             digits(random, 1 + static_cast<int>(random() % 17));
-    default:  // any finite double
-      return printed("%.17g", randomFinite(random));
+    char line[160];
+    std::snprintf(line, sizeof line, "'%s' gave %a, expected %a", text.c_str(), got, expected);
+    return line;
   }
+  return "";
 }
 
 }  // namespace reference

@@ -8,19 +8,13 @@
 // exponent letter with spaces, a sign and digits after at least one digit.
 #pragma once
 
-#include <random>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace reference {
 
 double stepwiseReal(const std::string& text);
-
-// Random number texts of what programs and people write: numbers as typed,
-// money amounts, counts, values with 16 significant digits in both forms,
-// random decimals with and without an exponent, long runs of fraction or
-// whole digits, any finite double written with 17 digits, and spaces
-// between the parts now and then.
-std::string randomRealText(std::mt19937_64& random);
 
 // Texts with a fraction step whose exact sum lies so close to halfway
 // between two doubles that rounding it once, not to 64 bits and then to 53,
@@ -29,9 +23,16 @@ std::string randomRealText(std::mt19937_64& random);
 inline constexpr const char* twiceRoundedTexts[] = {"5183.81759", "7737.903294", "6996.47879", "-4421.87449872",
                                                     "4745548350537276.56439464e27"};
 
-// Compares got with the reference's value for text: false when they differ
-// by more than the last bit (or in sign or kind); true otherwise, adding 1
-// to lastBit when they differ in the last bit alone.
-bool closeToReference(double got, const std::string& text, long& lastBit);
+// Reads count random number texts with read and compares each value with
+// the stepwise reading. The texts, from seed, are what programs and people
+// write: numbers as typed, money amounts, counts, values with 16
+// significant digits in both forms, random decimals with and without an
+// exponent, long runs of fraction or whole digits, any finite double with 17
+// digits, and spaces between the parts now and then. Returns "" when every
+// value is the reference's or differs from it in the last bit only, else a
+// line naming the first text that differs more. out: lastBit, how many
+// differ in the last bit.
+std::string firstBeyondTheLastBit(const std::function<double(const std::string&)>& read, uint64_t seed,
+                                  long count, long& lastBit);
 
 }  // namespace reference
