@@ -86,8 +86,9 @@ BENCHMARK(Walk_Std);
 // ---- The length of a text of state.range(0) characters.
 
 void Length_Rt(benchmark::State& state) {
-  const rt::RtString text(words(state.range(0)).c_str());
+  rt::RtString text(words(state.range(0)).c_str());
   for (auto _ : state) {
+    benchmark::DoNotOptimize(text);
     int16_t n = rt::strLen(text);
     benchmark::DoNotOptimize(n);
   }
@@ -95,7 +96,7 @@ void Length_Rt(benchmark::State& state) {
 BENCHMARK(Length_Rt)->Arg(10)->Arg(200);
 
 void Length_Std(benchmark::State& state) {
-  const std::string text = words(state.range(0));
+  std::string text = words(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(text);
     std::size_t n = text.size();
@@ -242,8 +243,9 @@ BENCHMARK(LongToText_Std);
 // ---- A typed answer compared with a word.
 
 void Equals_Rt(benchmark::State& state) {
-  const rt::RtString answer("quit");
+  rt::RtString answer("quit");
   for (auto _ : state) {
+    benchmark::DoNotOptimize(answer);
     int16_t same = rt::equalsText(answer, "quit");
     benchmark::DoNotOptimize(same);
   }
@@ -251,8 +253,9 @@ void Equals_Rt(benchmark::State& state) {
 BENCHMARK(Equals_Rt);
 
 void Equals_Std(benchmark::State& state) {
-  const std::string answer = "quit";
+  std::string answer = "quit";
   for (auto _ : state) {
+    benchmark::DoNotOptimize(answer);
     bool same = answer == "quit";
     benchmark::DoNotOptimize(same);
   }

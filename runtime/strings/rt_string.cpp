@@ -198,10 +198,6 @@ RtString concat(const RtString& left, RtString right) {
   return result;
 }
 
-int16_t equalsText(const RtString& left, const char* right) {
-  return orderOf(cStr(left), right != nullptr ? right : "", false) == 0 ? 1 : 0;
-}
-
 int16_t equals(const RtString& left, RtString right) {
   const int16_t result =
       left.length == right.length && std::memcmp(cStr(left), cStr(right), left.length) == 0 ? 1 : 0;

@@ -76,7 +76,7 @@ void assign(RtString& target, RtString value);
 RtString concatText(const RtString& left, const char* right);
 RtString concat(const RtString& left, RtString right);
 
-int16_t equalsText(const RtString& left, const char* right);
+inline int16_t equalsText(const RtString& left, const char* right);
 int16_t equals(const RtString& left, RtString right);
 int16_t compareText(const RtString& left, const char* right);
 int16_t compare(const RtString& left, RtString right);
@@ -299,6 +299,14 @@ inline RtString slice(const RtString& s, int16_t first, int16_t last) {
   const std::size_t count = detail::sliceCount(first, last);
   const std::size_t rest = s.length - static_cast<std::size_t>(first);
   return RtString(s.text + first, rest < count ? rest : count);
+}
+
+// The right text's length first (a literal's is known at once), then the
+// bytes, both texts having as many.
+inline int16_t equalsText(const RtString& left, const char* right) {
+  const char* r = right != nullptr ? right : "";
+  const std::size_t n = std::strlen(r);
+  return n == left.length && std::memcmp(cStr(left), r, n) == 0 ? 1 : 0;
 }
 
 inline RtString charAt(const RtString& s, int16_t position) {
