@@ -426,13 +426,18 @@ double factorAt(std::size_t k) {
   return static_cast<double>(value + static_cast<long double>(digit) * factor);
 }
 
-double extendedSteps(double value, int sign, std::size_t place, const char* digits, std::size_t count) {
+// The digit at p, or 10 and more for any other character.
+unsigned digitAt(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0'; }
+
+// The steps the extended way, from p on while there are digits before end.
+// out: value; returns where they stopped.
+const char* extendedSteps(double& value, int sign, std::size_t place, const char* p, const char* end) {
   double factor = sign * factorAt(place);
-  for (std::size_t i = 0; i < count; ++i) {
-    value = static_cast<double>(value + static_cast<long double>(digits[i] - '0') * factor);
+  for (; p < end && digitAt(p) <= 9; ++p) {
+    value = static_cast<double>(value + static_cast<long double>(digitAt(p)) * factor);
     factor = static_cast<double>(static_cast<long double>(0.1) * factor);
   }
-  return value;
+  return p;
 }
 
 bool fusedMultiplyAdd() {
@@ -443,42 +448,51 @@ bool fusedMultiplyAdd() {
   return available;
 }
 
-// The steps of places place..place + count - 1 (within the table) for a
-// finite value of the sign of the factors, here taken as positive: the
-// steps of a negative number are those of its magnitude, negated. While
-// the value is 0, a step is d x factor rounded once, exact in extended
-// precision before that. After it, the check's margin is twice the half unit
-// of the 64th bit below the half unit of the 53rd, in the binade of the
-// value before the step: that of y or below it, so never too small, and
-// known a step early.
-[[gnu::target("fma")]] double fusedSteps(double value, std::size_t place, const char* digits, std::size_t count) {
+// The fused steps from p on while there are digits before limit, which lies
+// within the table's places, for a finite value of the sign of the factors,
+// here taken as positive: the steps of a negative number are those of its
+// magnitude, negated. While the value is 0, a step is d x factor rounded
+// once, exact in extended precision before that. After it, the check's
+// margin is twice the half unit of the 64th bit below the half unit of the
+// 53rd, in the binade of the value before the step: that of y or below it,
+// so never too small, and known a step early. out: value, p (where they
+// stopped).
+[[gnu::target("fma")]] double fusedSteps(double value, std::size_t place, const char*& p, const char* limit) {
   constexpr double margin = 0x1p-53 - 0x1p-63;
   const __m128d exponentBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7ff0000000000000));
-  const double* const factor = factors.values + place;
+  const double* factor = factors.values + place;
+  const char* q = p;
   double v = value;
-  std::size_t i = 0;
-  for (; i < count && v == 0.0; ++i) v += (digits[i] - '0') * factor[i];
-  for (; i < count; ++i) {
-    const double d = digits[i] - '0';
+  for (; q < limit && v == 0.0 && digitAt(q) <= 9; ++q, ++factor) v += digitAt(q) * *factor;
+  for (; q < limit; ++q, ++factor) {
+    const unsigned digit = digitAt(q);
+    if (digit > 9) break;
+    const double d = digit;
     const double binade = _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(v), exponentBits));
-    const double y = __builtin_fma(d, factor[i], v);
-    const double r = __builtin_fma(d, factor[i], v - y);  // the exact sum less y, rounded
+    const double y = __builtin_fma(d, *factor, v);
+    const double r = __builtin_fma(d, *factor, v - y);  // the exact sum less y, rounded
     if (__builtin_expect(std::fabs(r) > binade * margin, 0)) {
-      v = extendedStep(v, d, factor[i]);
+      v = extendedStep(v, d, *factor);
     } else {
       v = y;
     }
   }
+  p = q;
   return v;
 }
 
 }  // namespace
 
-double addFractionDigits(double value, int sign, std::size_t place, const char* digits, std::size_t count) {
-  if (place <= factorCount && count <= factorCount - place && std::isfinite(value) && fusedMultiplyAdd()) {
-    return sign < 0 ? -fusedSteps(-value, place, digits, count) : fusedSteps(value, place, digits, count);
+const char* addFractionDigits(double& value, int sign, std::size_t place, const char* digits, const char* end) {
+  const char* p = digits;
+  if (place < factorCount && std::isfinite(value) && fusedMultiplyAdd()) {
+    const std::size_t room = factorCount - place;
+    const char* const limit = static_cast<std::size_t>(end - digits) > room ? digits + room : end;
+    value = sign < 0 ? -fusedSteps(-value, place, p, limit) : fusedSteps(value, place, p, limit);
+    if (p < limit || p == end) return p;  // a character other than a digit, or the end
+    place += static_cast<std::size_t>(p - digits);
   }
-  return extendedSteps(value, sign, place, digits, count);
+  return extendedSteps(value, sign, place, p, end);
 }
 
 long double powerOfTen(int exponent) {

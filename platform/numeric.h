@@ -24,10 +24,11 @@ long double powerOfTen(int exponent);
 // the point) makes value + d x factor_k, formed in extended precision and
 // stored as a double, where factor_0 is the double nearest to 0.1 with the
 // number's sign (sign is 1 or -1) and each further factor is 0.1 x the one
-// before, formed and stored the same way. digits holds count digits ('0' to
-// '9') for the places from place on. The result is exactly that of those
-// steps; nothing traps.
-double addFractionDigits(double value, int sign, std::size_t place, const char* digits, std::size_t count);
+// before, formed and stored the same way. The digits are those from digits
+// on, for the places from place on, as far as end or the first character
+// that is not a digit ('0' to '9'); that is where it returns. The result is
+// exactly that of the steps; nothing traps. out: value
+const char* addFractionDigits(double& value, int sign, std::size_t place, const char* digits, const char* end);
 
 // The result of a digit-string conversion. `digits` points into one static
 // area that the next conversion overwrites; copy it before converting again.

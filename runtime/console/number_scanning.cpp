@@ -172,11 +172,10 @@ void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& val
       code = invalidAt(k);
       return;
     }
-    const int run = k;
-    while (k < line.length && line.digit(k) >= 0) ++k;
-    value = platform::numeric::addFractionDigits(value, sign, static_cast<std::size_t>(place), line.text + run,
-                                                 static_cast<std::size_t>(k - run));
-    place += k - run;
+    const char* stop = platform::numeric::addFractionDigits(value, sign, static_cast<std::size_t>(place),
+                                                            line.text + k, line.text + line.length);
+    place += static_cast<int>(stop - (line.text + k));
+    k = static_cast<int>(stop - line.text);
     digitSeen = true;
   }
   code = digitSeen ? 0 : missingAt(j + 1);

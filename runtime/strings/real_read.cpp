@@ -111,10 +111,9 @@ double readFraction(Reading& r, std::size_t i) {
     }
     if (isExponentLetter(c)) return r.digitSeen ? readExponent(r, j) : r.value;
     if (digitOf(c) < 0) break;
-    const std::size_t run = j;
-    while (j < length && digitOf(text[j]) >= 0) ++j;
-    r.value = platform::numeric::addFractionDigits(r.value, r.sign, place, text + run, j - run);
-    place += j - run;
+    const char* stop = platform::numeric::addFractionDigits(r.value, r.sign, place, text + j, text + length);
+    place += static_cast<std::size_t>(stop - (text + j));
+    j = static_cast<std::size_t>(stop - text);
     r.digitSeen = true;
   }
   return r.value;
