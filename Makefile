@@ -6,8 +6,9 @@ JOBS     ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 PACKAGES := $(shell cat .ci/packages)
 FUZZ_SECONDS ?= 10
+FUZZ_JOBS ?= 4
 
-.PHONY: all deps build build-clang build-asan build-fuzz run test test-normal test-clang test-asan fuzz bench clean
+.PHONY: all deps build build-clang build-asan build-fuzz run test test-normal test-clang test-asan fuzz fuzz-long bench clean
 
 all: build
 
@@ -54,15 +55,15 @@ test-asan: build-asan
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --preset asan -j $(JOBS)
 
-# A short run of every fuzz target over its corpus folder (fuzz/corpus/NAME).
+# A short run of every fuzz target (FUZZ_SECONDS each, FUZZ_JOBS at a time)
+# over its corpus folder (fuzz/corpus/NAME), with its dictionary
+# (fuzz/dict/NAME.dict) when it has one.
 fuzz: build-fuzz
-	@for f in build-fuzz/bin/*_fuzz; do \
-	  [ -x "$$f" ] || continue; name=$$(basename $$f); \
-	  mkdir -p build-fuzz/corpus/$$name; \
-	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$name $$( [ -d fuzz/corpus/$$name ] && echo fuzz/corpus/$$name ) >build-fuzz/$$name.log 2>&1 \
-	    || { tail -50 build-fuzz/$$name.log; exit 1; }; \
-	done
+	@fuzz/run_targets.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# The long run, outside `make test`: 600 s a target unless FUZZ_SECONDS says.
+fuzz-long: build-fuzz
+	@fuzz/run_targets.sh $(if $(filter file,$(origin FUZZ_SECONDS)),600,$(FUZZ_SECONDS)) $(FUZZ_JOBS)
 
 test: test-normal test-clang test-asan fuzz
 
