@@ -6,7 +6,6 @@
 // services.
 #include "runtime/strings/case_and_integers.h"
 
-#include <cstring>
 #include <utility>
 
 #include "platform/integer_text.h"
