@@ -8,7 +8,7 @@ PACKAGES := $(shell cat .ci/packages)
 FUZZ_SECONDS ?= 10
 FUZZ_JOBS ?= 4
 
-.PHONY: all deps build build-clang build-asan build-fuzz run test test-normal test-clang test-asan fuzz fuzz-long bench clean
+.PHONY: all deps build build-clang build-asan build-fuzz run test test-normal test-clang test-asan fuzz fuzz-long include-cycles format format-check bench clean
 
 all: build
 
@@ -65,7 +65,22 @@ fuzz: build-fuzz
 fuzz-long: build-fuzz
 	@fuzz/run_targets.sh $(if $(filter file,$(origin FUZZ_SECONDS)),600,$(FUZZ_SECONDS)) $(FUZZ_JOBS)
 
-test: test-normal test-clang test-asan fuzz
+# The include graph between the modules of app/, runtime/ and platform/ has
+# no cycle: the script prints any it finds and fails.
+include-cycles:
+	@tools/include_cycles
+
+# Every C and C++ file as .clang-format lays it out: format-check fails on a
+# file clang-format would change (and names it), format rewrites them.
+SOURCES = $(shell find app runtime platform tests bench fuzz -name '*.cpp' -o -name '*.h' -o -name '*.c')
+
+format-check: deps
+	@clang-format --dry-run --Werror $(SOURCES)
+
+format: deps
+	@clang-format -i $(SOURCES)
+
+test: include-cycles format-check test-normal test-clang test-asan fuzz
 
 bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done

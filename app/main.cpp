@@ -8,11 +8,10 @@
 //   gone     the farewell, then any key ends the program with code 0
 //
 // Every line is printed through the output routing, except the two hand-over
-// lines, which go straight to the standard output stream.
+// lines, which go straight to the standard output stream. The entry uses the
+// runtime's calls only, as every program of the language does.
 #include <cstdint>
 
-#include "platform/platform.h"
-#include "platform/screen.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -20,9 +19,8 @@ namespace {
 // "The Tovrin gives you " and the wish: straight to the stream, never to
 // the file "output", and printColumn stays where it was.
 void handOver(const rt::RtString& wish) {
-  platform::screen::write("The Tovrin gives you ");
-  platform::screen::write(rt::cStr(wish));
-  platform::screen::endLine();
+  rt::writeScreen("The Tovrin gives you ");
+  rt::writeScreenLine(rt::cStr(wish));
 }
 
 // The offer and its repeats until the answer is 1 or 2; true for more.
@@ -42,9 +40,12 @@ bool wantsMore() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program's path and the first nine words of its command line, kept
+  // as every program of the language keeps them; the dialogue itself reads
+  // none of them again.
   rt::RtString commandWords[10];
   for (int i = 0; i < argc && i < 10; ++i) rt::assignText(commandWords[i], argv[i]);
-  platform::start();
+  rt::startPlatform();
   rt::RtString firstWish;
   rt::RtString nextWish;
 

@@ -51,14 +51,14 @@ std::string printed(const char* format, double value) {
 std::string sampleText(Kind kind, std::mt19937_64& random) {
   switch (kind) {
     case Kind::typed: {
-      static const char* const typed[] = {"42",  "3.5",  "-0.25", "1E3",  "2.5e-3", "100", "0.3", "7",
-                                          "-12", "1.75", "12.5",  "1000", "0.05",   "-1",  "9.99", "60"};
+      static const char* const typed[] = {"42",   "3.5", "-0.25", "1E3",  "2.5e-3", "100",
+                                          "0.3",  "7",   "-12",   "1.75", "12.5",   "1000",
+                                          "0.05", "-1",  "9.99",  "60"};
       return typed[random() % 16];
     }
     case Kind::money:
       return std::to_string(random() % 100000) + "." + std::to_string(10 + random() % 90);
-    case Kind::counts:
-      return std::to_string(random() % (random() % 2 ? 100 : 100000));
+    case Kind::counts: return std::to_string(random() % (random() % 2 ? 100 : 100000));
     case Kind::digits16: {
       // log-uniform from 10^-4 to 10^6
       const double magnitude = std::pow(10.0, static_cast<double>(random() % 10000) / 1000.0 - 4.0);
@@ -70,21 +70,20 @@ std::string sampleText(Kind kind, std::mt19937_64& random) {
       const int count = static_cast<int>(random() % 17);
       for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + random() % 10);
       const int point = static_cast<int>(random() % (digits.size() + 1));
-      std::string text = digits.substr(0, point) + "." + digits.substr(point);
+      std::string text = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                         digits.substr(static_cast<std::size_t>(point));
       if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 41) - 20);
       return text;
     }
-    case Kind::bits:
-      return printed("%.15e", finiteBits(random));
-    case Kind::mixed:
-      break;
+    case Kind::bits: return printed("%.15e", finiteBits(random));
+    case Kind::mixed: break;
   }
   return "";
 }
 
 // The values of the kind, 4096 of them.
 std::vector<double> valuesOf(Kind kind) {
-  std::mt19937_64 random(42 + static_cast<int>(kind));
+  std::mt19937_64 random(42u + static_cast<unsigned>(kind));
   std::vector<double> out;
   while (out.size() < 4096) {
     if (kind == Kind::mixed) {
@@ -114,18 +113,18 @@ std::vector<std::string> textsOf(Kind kind) {
     }
     return out;
   }
-  std::mt19937_64 random(7 + static_cast<int>(kind));
+  std::mt19937_64 random(7u + static_cast<unsigned>(kind));
   while (out.size() < 4096) out.push_back(sampleText(kind, random));
   return out;
 }
 
-#define EACH_KIND(bench)                             \
-  BENCHMARK_CAPTURE(bench, typed, Kind::typed);      \
-  BENCHMARK_CAPTURE(bench, money, Kind::money);      \
-  BENCHMARK_CAPTURE(bench, counts, Kind::counts);    \
+#define EACH_KIND(bench)                              \
+  BENCHMARK_CAPTURE(bench, typed, Kind::typed);       \
+  BENCHMARK_CAPTURE(bench, money, Kind::money);       \
+  BENCHMARK_CAPTURE(bench, counts, Kind::counts);     \
   BENCHMARK_CAPTURE(bench, digits16, Kind::digits16); \
   BENCHMARK_CAPTURE(bench, decimals, Kind::decimals); \
-  BENCHMARK_CAPTURE(bench, bits, Kind::bits);        \
+  BENCHMARK_CAPTURE(bench, bits, Kind::bits);         \
   BENCHMARK_CAPTURE(bench, mixed, Kind::mixed)
 
 // Runs work on the inputs in turn, one an iteration.

@@ -20,7 +20,8 @@
 namespace {
 
 // A screen line of 78 characters, as a program reads or builds one.
-const std::string line78 = "The Tovrin gives you a cup of tea, two biscuits and a slice of lemon cake now.";
+const std::string line78 =
+    "The Tovrin gives you a cup of tea, two biscuits and a slice of lemon cake now.";
 
 std::string letters(std::size_t n) {
   std::string s;
@@ -38,8 +39,10 @@ std::string words(std::size_t n) {
 
 void countAllocations(benchmark::State& state, std::size_t buffersBefore, std::size_t heapBefore) {
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["buffers"] = static_cast<double>(rt::stringAllocations() - buffersBefore) / iterations;
-  state.counters["heap"] = static_cast<double>(rt::heapStringAllocations() - heapBefore) / iterations;
+  state.counters["buffers"] =
+      static_cast<double>(rt::stringAllocations() - buffersBefore) / iterations;
+  state.counters["heap"] =
+      static_cast<double>(rt::heapStringAllocations() - heapBefore) / iterations;
 }
 
 // ---- A character walk: the code of every character of a line, one at a
@@ -86,7 +89,7 @@ BENCHMARK(Walk_Std);
 // ---- The length of a text of state.range(0) characters.
 
 void Length_Rt(benchmark::State& state) {
-  rt::RtString text(words(state.range(0)).c_str());
+  rt::RtString text(words(static_cast<std::size_t>(state.range(0))).c_str());
   for (auto _ : state) {
     benchmark::DoNotOptimize(text);
     int16_t n = rt::strLen(text);
@@ -96,7 +99,7 @@ void Length_Rt(benchmark::State& state) {
 BENCHMARK(Length_Rt)->Arg(10)->Arg(200);
 
 void Length_Std(benchmark::State& state) {
-  std::string text = words(state.range(0));
+  std::string text = words(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(text);
     std::size_t n = text.size();
@@ -157,7 +160,8 @@ void Sentence_Rt(benchmark::State& state) {
   rt::RtString line;
   for (auto _ : state) {
     rt::assign(line, rt::concatText(
-                         rt::concat(rt::concatText(rt::concat(rt::RtString("The Tovrin brings "), rt::longToText(count)),
+                         rt::concat(rt::concatText(rt::concat(rt::RtString("The Tovrin brings "),
+                                                              rt::longToText(count)),
                                                    " cups of tea for "),
                                     name),
                          "."));
@@ -179,8 +183,8 @@ void Sentence_Std(benchmark::State& state) {
 }
 BENCHMARK(Sentence_Std);
 
-const char* const lineWords[] = {"The ", "Tovrin ", "gives ", "you ", "a ", "cup ", "of ",
-                                 "tea, ", "two ", "biscuits ", "and ", "some ", "cake."};
+const char* const lineWords[] = {"The ",  "Tovrin ", "gives ",    "you ", "a ",    "cup ", "of ",
+                                 "tea, ", "two ",    "biscuits ", "and ", "some ", "cake."};
 
 void GrowLine_Rt(benchmark::State& state) {
   std::vector<rt::RtString> pieces(std::begin(lineWords), std::end(lineWords));
@@ -215,7 +219,8 @@ std::vector<int32_t> counts() {
     const int digits = 1 + static_cast<int>((x >> 8) % 7);  // 1 to 7 digits
     int32_t limit = 1;
     for (int d = 0; d < digits; ++d) limit *= 10;
-    out.push_back(static_cast<int32_t>((x >> 4) % static_cast<uint32_t>(limit)) * (i % 5 == 0 ? -1 : 1));
+    out.push_back(static_cast<int32_t>((x >> 4) % static_cast<uint32_t>(limit)) *
+                  (i % 5 == 0 ? -1 : 1));
   }
   return out;
 }
@@ -293,7 +298,7 @@ BENCHMARK(AssignFits_Std);
 
 // left + right, both of state.range(0) characters.
 void Concat_Rt(benchmark::State& state) {
-  const std::string text = letters(state.range(0));
+  const std::string text = letters(static_cast<std::size_t>(state.range(0)));
   rt::RtString left(text.c_str()), right(text.c_str());
   for (auto _ : state) {
     rt::RtString joined = rt::concat(left, right);
@@ -308,7 +313,7 @@ std::string concatStd(const std::string& left, std::string right) {
 }
 
 void Concat_StdConvention(benchmark::State& state) {
-  const std::string left = letters(state.range(0)), right = left;
+  const std::string left = letters(static_cast<std::size_t>(state.range(0))), right = left;
   for (auto _ : state) {
     std::string joined = concatStd(left, right);
     benchmark::DoNotOptimize(joined);
@@ -316,7 +321,7 @@ void Concat_StdConvention(benchmark::State& state) {
 }
 
 void Concat_Std(benchmark::State& state) {
-  const std::string left = letters(state.range(0)), right = left;
+  const std::string left = letters(static_cast<std::size_t>(state.range(0))), right = left;
   for (auto _ : state) {
     std::string joined = left + right;
     benchmark::DoNotOptimize(joined);
@@ -340,7 +345,7 @@ void StrMid_Rt(benchmark::State& state) {
 std::string midStd(std::string text, int first, int last) {
   if (last < first || first < 0 || static_cast<std::size_t>(first) >= text.size()) return {};
   if (last - first > 256) last = first + 256;
-  return text.substr(first, last - first + 1);
+  return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
 }
 
 void StrMid_StdConvention(benchmark::State& state) {
@@ -354,7 +359,7 @@ void StrMid_StdConvention(benchmark::State& state) {
 
 void StrMid_Std(benchmark::State& state) {
   const std::string line = letters(80);
-  const std::size_t count = state.range(0);
+  const std::size_t count = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
     std::string part = line.substr(10, count);
     benchmark::DoNotOptimize(part);
@@ -369,7 +374,8 @@ BENCHMARK(StrMid_Std)->Arg(1)->Arg(20)->Arg(60);
 std::string haystack(std::size_t n) { return letters(n - 6) + "needle"; }
 
 void StrFind_Rt(benchmark::State& state) {
-  const rt::RtString text(haystack(state.range(0)).c_str()), sought("needle");
+  const rt::RtString text(haystack(static_cast<std::size_t>(state.range(0))).c_str()),
+      sought("needle");
   for (auto _ : state) {
     rt::RtString found = rt::strFind(text, sought);
     benchmark::DoNotOptimize(found);
@@ -381,7 +387,7 @@ std::string findStd(std::string text, std::string sought) {
 }
 
 void StrFind_StdConvention(benchmark::State& state) {
-  const std::string text = haystack(state.range(0)), sought = "needle";
+  const std::string text = haystack(static_cast<std::size_t>(state.range(0))), sought = "needle";
   for (auto _ : state) {
     std::string found = findStd(text, sought);
     benchmark::DoNotOptimize(found);
@@ -389,7 +395,7 @@ void StrFind_StdConvention(benchmark::State& state) {
 }
 
 void StrFind_Std(benchmark::State& state) {
-  const std::string text = haystack(state.range(0)), sought = "needle";
+  const std::string text = haystack(static_cast<std::size_t>(state.range(0))), sought = "needle";
   for (auto _ : state) {
     const bool hit = text.find(sought) != std::string::npos;
     std::string found = hit ? sought : std::string();

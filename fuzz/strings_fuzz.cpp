@@ -50,7 +50,7 @@ std::string shifted(const std::string& s, char from, char to, int shift) {
 std::string expectedMid(const std::string& s, int first, int last) {
   if (last < first || first < 0 || static_cast<std::size_t>(first) >= s.size()) return "";
   if (last - first > 256) last = first + 256;
-  return s.substr(first, last - first + 1);
+  return s.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
 }
 
 void exercise(fuzz::Input& in) {
@@ -58,11 +58,13 @@ void exercise(fuzz::Input& in) {
   const int16_t p = position(in), q = position(in), n = in.word();
   rt::RtString left(a.c_str()), right(b.c_str());
 
-  check(of(rt::strFrom(left, p)) == expectedMid(a, p, a.size() > 32767 ? 32767 : int(a.size()) - 1));
+  check(of(rt::strFrom(left, p)) ==
+        expectedMid(a, p, a.size() > 32767 ? 32767 : int(a.size()) - 1));
   check(of(rt::strMid(left, p, q)) == expectedMid(a, p, q));
   check(of(rt::strMid(rt::RtString(a.c_str()), p, q)) == expectedMid(a, p, q));
   check(of(rt::charAt(left, p)) == expectedMid(a, p, p));
-  check(rt::strLen(left) == clamped(a.size()) && rt::strLength(rt::RtString(left)) == clamped(a.size()));
+  check(rt::strLen(left) == clamped(a.size()) &&
+        rt::strLength(rt::RtString(left)) == clamped(a.size()));
   check(of(rt::strChr(n)) == std::string((n & 0xFF) ? 1 : 0, static_cast<char>(n & 0xFF)));
   check(rt::strAsc(left) == (a.empty() ? 0 : static_cast<int8_t>(a[0])));
   const bool found = !b.empty() && a.find(b) != std::string::npos;
@@ -75,12 +77,15 @@ void exercise(fuzz::Input& in) {
 
   check(of(rt::concat(left, right)) == (a + b).substr(0, 256));
   check(of(rt::concatText(left, b.c_str())) == (a + b).substr(0, 256));
-  check(sign(rt::compare(left, right)) == sign(a.compare(b)) && rt::equals(left, right) == (a == b ? 1 : 0));
+  check(sign(rt::compare(left, right)) == sign(a.compare(b)) &&
+        rt::equals(left, right) == (a == b ? 1 : 0));
   check(sign(rt::compareText(left, b.c_str())) == sign(a.compare(b)));
   check(rt::equalsText(left, b.c_str()) == (a == b ? 1 : 0));
   const int blind = sign(folded(a).compare(folded(b)));
-  check(sign(rt::compareNoCase(left, right)) == blind && sign(rt::compareTextNoCase(left, b.c_str())) == blind);
-  check(rt::equalsNoCase(left, right) == (blind == 0 ? 1 : 0) && rt::equalsTextNoCase(left, b.c_str()) == (blind == 0));
+  check(sign(rt::compareNoCase(left, right)) == blind &&
+        sign(rt::compareTextNoCase(left, b.c_str())) == blind);
+  check(rt::equalsNoCase(left, right) == (blind == 0 ? 1 : 0) &&
+        rt::equalsTextNoCase(left, b.c_str()) == (blind == 0));
   if (p >= 0 && static_cast<std::size_t>(p) <= a.size() && q >= p - 1)
     check(std::string(rt::scratchSlice(left, p, q)) == expectedMid(a, p, q));
   else
@@ -92,10 +97,12 @@ void exercise(fuzz::Input& in) {
   check(rt::textToInt(left) == static_cast<int16_t>(rt::textToLong(left)));
   check(rt::longOf(left) == rt::textToLong(left) && rt::intOf(left) == rt::textToInt(left));
   const int32_t whole = rt::textToLong(left);
-  check(of(rt::longToText(whole)) == std::to_string(whole) && of(rt::intToText(n)) == std::to_string(n));
+  check(of(rt::longToText(whole)) == std::to_string(whole) &&
+        of(rt::intToText(n)) == std::to_string(n));
   check(rt::textToLong(rt::longToText(whole)) == whole && rt::textToInt(rt::intToText(n)) == n);
   const int16_t d = rt::digitAt(left, p);
-  check(d <= 9 && (d < 0 || (a[p] >= '0' && a[p] <= '9')));
+  check(d <= 9 && (d < 0 || (a[static_cast<std::size_t>(p)] >= '0' &&
+                             a[static_cast<std::size_t>(p)] <= '9')));
 
   // Assignments keep the larger capacity; copies have their length's.
   rt::RtString target(b.c_str());

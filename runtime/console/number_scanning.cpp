@@ -12,8 +12,8 @@
 
 #include <cmath>
 
-#include "platform/fpu.h"
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
+#include "platform/numeric/fpu.h"
 
 namespace rt {
 namespace {
@@ -155,8 +155,7 @@ void scanExponent(const Line& line, int e, bool digitSeen, double& value, int16_
 
 // The fraction after the point at j. Each run of digits between spaces
 // goes to the platform's fraction steps at once. out: value, code.
-void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& value,
-                  int16_t& code) {
+void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& value, int16_t& code) {
   int place = 0;
   int k = j + 1;
   while (k < line.length) {
@@ -172,8 +171,8 @@ void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& val
       code = invalidAt(k);
       return;
     }
-    const char* stop = platform::numeric::addFractionDigits(value, sign, static_cast<std::size_t>(place),
-                                                            line.text + k, line.text + line.length);
+    const char* stop = platform::numeric::addFractionDigits(
+        value, sign, static_cast<std::size_t>(place), line.text + k, line.text + line.length);
     place += static_cast<int>(stop - (line.text + k));
     k = static_cast<int>(stop - line.text);
     digitSeen = true;
@@ -260,7 +259,9 @@ void scanInteger(const RtString& text, int32_t& value, int16_t& code) {
   code = digitSeen ? 0 : missingAt(i);
 }
 
-void scanReal(const RtString& text, double& value, int16_t& code) { scanRealSteps(text, value, code); }
+void scanReal(const RtString& text, double& value, int16_t& code) {
+  scanRealSteps(text, value, code);
+}
 
 void scanShort(const RtString& text, int16_t& value, int16_t& code) {
   int32_t wide = 0;

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "platform/integer_text.h"
+#include "platform/numeric/integer_text.h"
 
 namespace rt {
 namespace {
@@ -26,7 +26,8 @@ RtString shiftedCase(const RtString& text, unsigned char from, unsigned char to,
 }
 
 RtString decimal(int32_t value) {
-  RtString result(detail::unfilled, static_cast<std::size_t>(platform::numeric::decimalLength(value)));
+  RtString result(detail::unfilled,
+                  static_cast<std::size_t>(platform::numeric::decimalLength(value)));
   platform::numeric::writeDecimal(value, result.text);
   return result;
 }

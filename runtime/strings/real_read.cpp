@@ -20,13 +20,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/fpu.h"
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
+#include "platform/numeric/fpu.h"
 
 namespace rt {
 namespace {
 
-constexpr float ten = 10.0f;    // the whole-number step's factor, a single
+constexpr float ten = 10.0f;                   // the whole-number step's factor, a single
 constexpr double overflowRisk = DBL_MAX / 16;  // a whole-number step above this may overflow
 constexpr uint64_t exactWholeLimit = ((1ULL << 53) - 9) / 10;  // x 10 + 9 stays below 2^53
 
@@ -111,7 +111,8 @@ double readFraction(Reading& r, std::size_t i) {
     }
     if (isExponentLetter(c)) return r.digitSeen ? readExponent(r, j) : r.value;
     if (digitOf(c) < 0) break;
-    const char* stop = platform::numeric::addFractionDigits(r.value, r.sign, place, text + j, text + length);
+    const char* stop =
+        platform::numeric::addFractionDigits(r.value, r.sign, place, text + j, text + length);
     place += static_cast<std::size_t>(stop - (text + j));
     j = static_cast<std::size_t>(stop - text);
     r.digitSeen = true;
@@ -149,8 +150,8 @@ double readWhole(Reading& r, std::size_t i) {
     }
     settle();
     if (r.value > overflowRisk && !r.mayRisk()) return 0.0;
-    r.value = static_cast<double>(static_cast<long double>(d) +
-                                  static_cast<long double>(ten) * r.value);
+    r.value =
+        static_cast<double>(static_cast<long double>(d) + static_cast<long double>(ten) * r.value);
   }
   if (!r.digitSeen) return 0.0;
   settle();

@@ -93,7 +93,9 @@ int16_t orderOf(const char* left, const char* right, bool foldCase) {
 
 // memcpy itself, where the compiler can bound the size: it would expand
 // such a copy into a "rep movs", which is slow to start for a line's bytes.
-[[gnu::noinline]] void copyBytes(char* to, const char* from, std::size_t n) { std::memcpy(to, from, n); }
+[[gnu::noinline]] void copyBytes(char* to, const char* from, std::size_t n) {
+  std::memcpy(to, from, n);
+}
 
 // Both concatenations: left, then as much of right as keeps the join at
 // 256 characters, built straight into the result.
@@ -119,7 +121,7 @@ char* takeHeapBuffer(std::size_t bytes) {
     UNPOISON(buffer, bytes);
     return buffer;
   }
-  const std::size_t size = c < 0 ? bytes : (c + 1) * classBytes;
+  const std::size_t size = c < 0 ? bytes : static_cast<std::size_t>(c + 1) * classBytes;
   char* buffer = static_cast<char*>(std::malloc(size));
   if (buffer == nullptr) std::abort();  // no recovery of its own for an empty heap
   POISON(buffer + bytes, size - bytes);
@@ -132,7 +134,7 @@ void giveHeapBuffer(char* buffer, int16_t capacity) {
     std::free(buffer);
     return;
   }
-  POISON(buffer, (c + 1) * classBytes);
+  POISON(buffer, static_cast<std::size_t>(c + 1) * classBytes);
   state.classes[c].kept[state.classes[c].count++] = buffer;
 }
 
@@ -144,7 +146,8 @@ void copyLong(RtString& s, const RtString& source) {
   makeBuffer(s, source.length);
 #ifndef TOVRIN_STRING_ASAN
   if (source.length < 128 && classOf(static_cast<std::size_t>(source.capacity) + 1) >= 0) {
-    for (std::size_t i = 0; i <= source.length; i += classBytes) std::memcpy(s.text + i, source.text + i, classBytes);
+    for (std::size_t i = 0; i <= source.length; i += classBytes)
+      std::memcpy(s.text + i, source.text + i, classBytes);
     return;
   }
 #endif
@@ -171,7 +174,8 @@ void assignText(RtString& target, const char* text) {
 void assign(RtString& target, RtString value) {
   const bool takeOver = target.text != nullptr && target.text != value.text &&
                         static_cast<std::size_t>(target.capacity) < value.length &&
-                        !heldInside(value) && static_cast<std::size_t>(value.capacity) == value.length;
+                        !heldInside(value) &&
+                        static_cast<std::size_t>(value.capacity) == value.length;
   if (!takeOver) {
     assignBytes(target, cStr(value), value.length);
     release(value);

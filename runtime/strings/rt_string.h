@@ -48,16 +48,19 @@ inline constexpr Unfilled unfilled{};
 
 struct RtString {
   char* text;        // the text and its terminator: `local`, or a heap buffer; null once released
-  int16_t capacity;  // longest text held without a new buffer; the buffer has at least capacity + 1 bytes
+  int16_t capacity;  // longest text held without a new buffer; the buffer has at least capacity + 1
+                     // bytes
   uint32_t length;   // characters before the terminator (0 once released)
   char local[localCapacity + 1];  // the buffer of a value whose capacity is 15 or less
 
-  RtString();                            // empty: capacity 0
-  RtString(const char* terminated);      // NOLINT: the text constructor, as literals convert
-  RtString(const char* text, std::size_t length);  // length bytes, none of them 0: the text constructor, measured
-  RtString(detail::Unfilled, std::size_t length);  // length bytes, terminated, for the caller to write
-  RtString(const RtString& source);      // capacity = the source's current length
-  RtString(RtString&& source) noexcept;  // takes the text; the source is left released
+  RtString();                        // empty: capacity 0
+  RtString(const char* terminated);  // NOLINT: the text constructor, as literals convert
+  RtString(const char* text,
+           std::size_t length);  // length bytes, none of them 0: the text constructor, measured
+  RtString(detail::Unfilled,
+           std::size_t length);                 // length bytes, terminated, for the caller to write
+  RtString(const RtString& source);             // capacity = the source's current length
+  RtString(RtString&& source) noexcept;         // takes the text; the source is left released
   RtString& operator=(const RtString& source);  // same as assignText
   RtString& operator=(RtString&& source) noexcept;
   ~RtString();
@@ -227,9 +230,11 @@ inline RtString::RtString(const char* terminated) {
   detail::construct(*this, source, std::strlen(source));
 }
 
-inline RtString::RtString(const char* text, std::size_t length) { detail::construct(*this, text, length); }
+inline RtString::RtString(const char* source, std::size_t count) {
+  detail::construct(*this, source, count);
+}
 
-inline RtString::RtString(detail::Unfilled, std::size_t length) { detail::makeBuffer(*this, length); }
+inline RtString::RtString(detail::Unfilled, std::size_t count) { detail::makeBuffer(*this, count); }
 
 inline RtString::RtString(const RtString& source) {
   if (source.length <= static_cast<uint32_t>(localCapacity) && source.text != nullptr) {

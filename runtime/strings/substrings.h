@@ -55,8 +55,9 @@ inline int16_t firstCode(const RtString& s) {
 
 inline RtString strFrom(RtString text, int16_t position) {
   // The slice runs to the end of the text, or to the slice limit before it.
-  const int16_t last = position > INT16_MAX - (sliceLimit - 1) ? INT16_MAX
-                                                               : static_cast<int16_t>(position + sliceLimit - 1);
+  const int16_t last = position > INT16_MAX - (sliceLimit - 1)
+                           ? INT16_MAX
+                           : static_cast<int16_t>(position + sliceLimit - 1);
   RtString result = slice(text, position, last);
   release(text);
   return result;

@@ -9,11 +9,15 @@
 #include <limits>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "support/decimal_reference.h"
+#include "support/fixture.h"
 #include "support/stepwise_real.h"
 
 namespace {
+
+using ScanIntegerTest = tovrin_test::Test;
+using ScanRealTest = tovrin_test::Test;
 
 using rt::RtString;
 
@@ -53,7 +57,7 @@ const IntegerCase integerCases[] = {
     {"  12 x", 6, 0},
 };
 
-TEST(ScanIntegerTest, CodesAndValues) {
+TEST_F(ScanIntegerTest, CodesAndValues) {
   for (const IntegerCase& c : integerCases) {
     int32_t value = 12345;
     int16_t code = 12345;
@@ -68,7 +72,7 @@ TEST(ScanIntegerTest, CodesAndValues) {
   }
 }
 
-TEST(ScanIntegerTest, ShortKeepsTheLow16BitsAndTheCode) {
+TEST_F(ScanIntegerTest, ShortKeepsTheLow16BitsAndTheCode) {
   struct {
     const char* text;
     int16_t code;
@@ -141,7 +145,7 @@ const RealCase realCases[] = {
     {"1\xe9", 2, 0},
 };
 
-TEST(ScanRealTest, CodesAndValues) {
+TEST_F(ScanRealTest, CodesAndValues) {
   for (const RealCase& c : realCases) {
     double value = 12345;
     int16_t code = 12345;
@@ -155,7 +159,7 @@ TEST(ScanRealTest, CodesAndValues) {
 
 // 0.3 is built as 3 x the stored 0.1 in extended precision: the double just
 // above the one nearest to 0.3, not what a correctly rounding reader gives.
-TEST(ScanRealTest, FractionUsesTheStoredTenth) {
+TEST_F(ScanRealTest, FractionUsesTheStoredTenth) {
   double value = 0;
   int16_t code = 1;
   rt::scanReal(RtString("0.3"), value, code);
@@ -164,7 +168,7 @@ TEST(ScanRealTest, FractionUsesTheStoredTenth) {
 
 // A typed value beyond the range of a double must not end the program, even
 // with the traps on: the flags are held and the traps come back afterwards.
-TEST(ScanRealTest, OverflowWithTrapsOnGivesInfinityAndKeepsTheTraps) {
+TEST_F(ScanRealTest, OverflowWithTrapsOnGivesInfinityAndKeepsTheTraps) {
   platform::fpu::enableTraps();
   double value = 0;
   int16_t code = 1;
@@ -201,12 +205,16 @@ TEST(ScanRealTest, OverflowWithTrapsOnGivesInfinityAndKeepsTheTraps) {
   EXPECT_TRUE(trapsBack);
 }
 
-TEST(ScanRealTest, SingleRoundsTheDouble) {
+TEST_F(ScanRealTest, SingleRoundsTheDouble) {
   struct {
     const char* text;
     int16_t code;
     float value;
-  } cases[] = {{"0.1", 0, 0.1f}, {"-2.5", 0, -2.5f}, {"1E", -3, 0}, {"3.4028234E38", 0, 3.4028235e38f}, {"3.5E38", 0, std::numeric_limits<float>::infinity()}};
+  } cases[] = {{"0.1", 0, 0.1f},
+               {"-2.5", 0, -2.5f},
+               {"1E", -3, 0},
+               {"3.4028234E38", 0, 3.4028235e38f},
+               {"3.5E38", 0, std::numeric_limits<float>::infinity()}};
   for (const auto& c : cases) {
     float value = 7;
     int16_t code = 7;
@@ -219,7 +227,7 @@ TEST(ScanRealTest, SingleRoundsTheDouble) {
 }
 
 // Codes of a fault near the end of a long text still name its position.
-TEST(ScanRealTest, LongTextPositions) {
+TEST_F(ScanRealTest, LongTextPositions) {
   std::string digits(300, '1');
   double value = 0;
   int16_t code = 0;
@@ -230,7 +238,7 @@ TEST(ScanRealTest, LongTextPositions) {
   EXPECT_EQ(code, 301);
 }
 
-TEST(ScanRealTest, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
+TEST_F(ScanRealTest, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
   for (const char* text : reference::twiceRoundedTexts) {
     double value = 0;
     int16_t code = 1;
@@ -243,17 +251,19 @@ TEST(ScanRealTest, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
 // The scanner against the step-by-step reading of random number texts of
 // every kind: each is a valid number, and its value may differ from the
 // reference in the last bit only; those that do are counted.
-TEST(ScanRealTest, RandomTextsMatchTheStepwiseReading) {
+TEST_F(ScanRealTest, RandomTextsMatchTheStepwiseReading) {
   const long n = reference::referenceCount(1000000);
   long lastBit = 0;
   const auto scan = [](const std::string& text) {
     double value = 0;
     int16_t code = 1;
     rt::scanReal(RtString(text.c_str()), value, code);
-    return code == 0 ? value : std::numeric_limits<double>::quiet_NaN();  // each text is a valid number
+    return code == 0 ? value
+                     : std::numeric_limits<double>::quiet_NaN();  // each text is a valid number
   };
   EXPECT_EQ(reference::firstBeyondTheLastBit(scan, 20240612, n, lastBit), "");
-  std::cout << "scanReal: " << lastBit << " of " << n << " texts differ from the stepwise reading in the last bit\n";
+  std::cout << "scanReal: " << lastBit << " of " << n
+            << " texts differ from the stepwise reading in the last bit\n";
 }
 
 }  // namespace

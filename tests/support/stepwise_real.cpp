@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
 #include "support/decimal_reference.h"
 
 namespace reference {
@@ -39,7 +39,8 @@ std::string randomRealText(std::mt19937_64& random) {
     case 0: {  // as typed
       std::string t = std::to_string(random() % 1000);
       if (random() % 2) t += "." + digits(random, 1 + static_cast<int>(random() % 3));
-      if (random() % 4 == 0) t += (random() % 2 ? "E" : "e") + std::to_string(static_cast<int>(random() % 13) - 6);
+      if (random() % 4 == 0)
+        t += (random() % 2 ? "E" : "e") + std::to_string(static_cast<int>(random() % 13) - 6);
       return withSpaces(sign + t, random);
     }
     case 1:  // money
@@ -113,15 +114,16 @@ double stepwiseReal(const std::string& text) {
   return static_cast<double>(value * scale);
 }
 
-std::string firstBeyondTheLastBit(const std::function<double(const std::string&)>& read, uint64_t seed,
-                                  long count, long& lastBit) {
+std::string firstBeyondTheLastBit(const std::function<double(const std::string&)>& read,
+                                  uint64_t seed, long count, long& lastBit) {
   std::mt19937_64 random(seed);
   for (long i = 0; i < count; ++i) {
     const std::string text = randomRealText(random);
     const double got = read(text);
     const double expected = stepwiseReal(text);
     if (std::memcmp(&got, &expected, sizeof got) == 0) continue;
-    const bool sameKind = !std::isinf(got) && !std::isinf(expected) && std::signbit(got) == std::signbit(expected);
+    const bool sameKind =
+        !std::isinf(got) && !std::isinf(expected) && std::signbit(got) == std::signbit(expected);
     if (sameKind && std::nextafter(expected, got) == got) {
       ++lastBit;
       continue;

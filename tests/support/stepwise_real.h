@@ -20,8 +20,8 @@ double stepwiseReal(const std::string& text);
 // between two doubles that rounding it once, not to 64 bits and then to 53,
 // gives the neighbouring double; the last is two such steps apart after
 // its exponent.
-inline constexpr const char* twiceRoundedTexts[] = {"5183.81759", "7737.903294", "6996.47879", "-4421.87449872",
-                                                    "4745548350537276.56439464e27"};
+inline constexpr const char* twiceRoundedTexts[] = {
+    "5183.81759", "7737.903294", "6996.47879", "-4421.87449872", "4745548350537276.56439464e27"};
 
 // Reads count random number texts with read and compares each value with
 // the stepwise reading. The texts, from seed, are what programs and people
@@ -32,7 +32,7 @@ inline constexpr const char* twiceRoundedTexts[] = {"5183.81759", "7737.903294",
 // value is the reference's or differs from it in the last bit only, else a
 // line naming the first text that differs more. out: lastBit, how many
 // differ in the last bit.
-std::string firstBeyondTheLastBit(const std::function<double(const std::string&)>& read, uint64_t seed,
-                                  long count, long& lastBit);
+std::string firstBeyondTheLastBit(const std::function<double(const std::string&)>& read,
+                                  uint64_t seed, long count, long& lastBit);
 
 }  // namespace reference
