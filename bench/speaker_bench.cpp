@@ -1,13 +1,30 @@
 // The audio callback's work: one 256-sample buffer of the speaker's square
 // wave, against filling the same buffer with a constant (the least any
 // callback does) and against a sine tone computed with std::sin.
+//
+// And the device on SDL's disk driver (SDL_AUDIODRIVER=disk, written to
+// /dev/null): the CPU time of the whole process during a 5 s wait for a key
+// right after a beep, against the same wait with no device; and the time
+// from toneOn to the first buffer of the tone handed to the device, after
+// a wait held the device still and on a device let go.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <thread>
 
+#include "platform/input/keyboard.h"
+#include "platform/input/stream_keyboard.h"
+#include "platform/input/waits.h"
 #include "platform/sdl/audio.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/testing/testing.h"
 
 namespace {
 
@@ -51,5 +68,85 @@ void PeerSineBuffer(benchmark::State& s) {
   }
 }
 BENCHMARK(PeerSineBuffer);
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int64_t steadyUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The speaker on the disk driver and a keyboard on a pipe that the
+// benchmark types into.
+struct Device {
+  int keys[2] = {-1, -1};
+  Device() {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    platform::clock::useReal();
+    platform::speaker::setBackend(platform::sdl::speakerBackend());
+    if (pipe(keys) != 0) std::abort();
+    platform::keyboard::setBackend(platform::keyboard::streamBackend(keys[0]));
+  }
+  // readKey, with a key typed after ms.
+  void waitForKey(int ms) const {
+    std::thread typist([this, ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      if (write(keys[1], "k", 1) != 1) std::abort();
+    });
+    platform::waits::readKey();
+    typist.join();
+  }
+};
+
+// CPU milliseconds of the process in a 5 s wait for a key ("Press any
+// key..."), right after a beep (beep: the device open) or with no device.
+void waitCpu(benchmark::State& s, bool beep) {
+  static Device device;
+  for (auto _ : s) {
+    if (beep) platform::speaker::bell();
+    const double before = cpuSeconds();
+    device.waitForKey(5000);
+    s.counters["cpu_ms_per_5s"] = (cpuSeconds() - before) * 1000;
+  }
+}
+void WaitAfterBeepCpu(benchmark::State& s) { waitCpu(s, true); }
+void PeerWaitWithoutDeviceCpu(benchmark::State& s) { waitCpu(s, false); }
+BENCHMARK(WaitAfterBeepCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerWaitWithoutDeviceCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// From toneOn to the tone's first buffer handed to the device (manual
+// time): the device held still by a 50 ms wait before, or let go (as after
+// a wait of more than a second), so that toneOn opens it again.
+void toneStart(benchmark::State& s, bool closed) {
+  static Device device;
+  platform::speaker::toneOn(440);
+  platform::speaker::toneOff();
+  for (auto _ : s) {
+    if (closed) {
+      platform::testing::closeAudio();
+    } else {
+      device.waitForKey(50);
+    }
+    const int64_t before = steadyUs();
+    platform::speaker::toneOn(440);
+    int64_t started = 0;
+    while ((started = platform::sdl::soundStartedUs()) < before) std::this_thread::yield();
+    platform::speaker::toneOff();
+    s.SetIterationTime(static_cast<double>(started - before) / 1e6);
+  }
+}
+void ToneStartAfterStillWait(benchmark::State& s) { toneStart(s, false); }
+void ToneStartOnClosedDevice(benchmark::State& s) { toneStart(s, true); }
+BENCHMARK(ToneStartAfterStillWait)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToneStartOnClosedDevice)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

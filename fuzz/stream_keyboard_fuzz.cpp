@@ -63,6 +63,8 @@ std::vector<Typed> decodedAtOnce(const std::string& stream) {
       case KeyEvent::Kind::key: events.push_back(key({e.code})); break;
       case KeyEvent::Kind::extended: events.push_back(key({0, e.code})); break;
       case KeyEvent::Kind::mouse: events.push_back(mouse(e.mouse)); break;
+      case KeyEvent::Kind::protocolAnswer:
+      case KeyEvent::Kind::attributesAnswer: break;  // a stream has no terminal to answer
     }
   }
   return events;

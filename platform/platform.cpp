@@ -6,7 +6,8 @@
 // transcript. The clock is real; the speaker is the audio device and the
 // graphics library shows a window, both through the SDL module, which loads
 // SDL only when a tone sounds or graphics opens. The floating-point traps are
-// enabled and every fatal signal restores the terminal. A closed standard
+// enabled and every fatal signal restores the terminal. A terminal display
+// asks the terminal whether it speaks the keyboard protocol. A closed standard
 // descriptor is opened on /dev/null before anything else is opened.
 #include "platform/platform.h"
 
@@ -122,6 +123,8 @@ void start(const StartOptions& options) {
   if (keyboard::backend() == nullptr) keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
   display::setBackend(shown);
   display::refresh();
+  // Asked once the first screen is out, so the start waits for nothing.
+  if (shown != nullptr) terminal::queryKeyboard();
 
   fpu::enableTraps();
 }

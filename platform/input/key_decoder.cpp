@@ -16,7 +16,9 @@
 namespace platform::keyboard {
 namespace {
 
-constexpr std::size_t maxParams = 32;  // longer sequences are dropped whole
+// Longer sequences are dropped whole; the longest known is a terminal's list
+// of device attributes (xterm's has some 40 bytes).
+constexpr std::size_t maxParams = 64;
 
 // Parses "a;b;..." (only digits and ';') into at most 4 numbers.
 // Returns the count, or -1 for anything malformed or too large.
@@ -46,6 +48,24 @@ int parseNumbers(const std::string& text, std::array<int, 4>& out) {  // out: th
 
 // The xterm modifier parameter as bits (shift 1, alt 2, ctrl 4, meta 8).
 int modifierBits(int parameter) { return parameter >= 2 ? (parameter - 1) & 15 : 0; }
+
+// The parameters of a keyboard protocol key without their sub-parameters
+// ("99:67;5" is "99;5"): the shifted key and the event type are not needed.
+std::string withoutSubParameters(const std::string& params) {
+  std::string out;
+  bool skipping = false;
+  for (char c : params) {
+    if (c == ':') skipping = true;
+    if (c == ';') skipping = false;
+    if (!skipping) out += c;
+  }
+  return out;
+}
+
+// The keyboard protocol's numbers of the keypad keys 0-9 . / * - + Enter =,
+// from 57399 on, as the keys they type.
+constexpr int firstKeypadCode = 57399;
+constexpr char keypadKeys[] = "0123456789./*-+\r=";
 
 }  // namespace
 
@@ -219,7 +239,13 @@ void KeyDecoder::csiFinal(uint8_t final) {
     if (final == 'M' || final == 'm') sgrMouse(final == 'm');
     return;
   }
+  if (!params_.empty() && params_[0] == '?') return terminalAnswer(final);
   std::array<int, 4> n{};
+  if (final == 'u') {
+    const int count = parseNumbers(withoutSubParameters(params_), n);
+    if (count >= 1 && count <= 3) protocolKey(n[0], count >= 2 ? modifierBits(n[1]) : 0);
+    return;
+  }
   const int count = parseNumbers(params_, n);
   if (count < 0 || count > 2) return;  // private or unknown: dropped
   int modifiers = count == 2 ? modifierBits(n[1]) : 0;
@@ -276,6 +302,60 @@ void KeyDecoder::csiFinal(uint8_t final) {
     case 24: return pushExtended(functionKeyCode(n[0] - 12, modifiers));
     default: return;  // bracketed paste marks, F13 and beyond: dropped
   }
+}
+
+// CSI ? flags u: the terminal speaks the keyboard protocol; it counts only
+// before the device attributes (CSI ? ... c), which every terminal sends
+// last. Other private answers, and any in a stream, are dropped.
+void KeyDecoder::terminalAnswer(uint8_t final) {
+  if (source_ == Source::stream) return;
+  if (final == 'c') {
+    attributesAnswered_ = true;
+    pushEvent(KeyEvent::Kind::attributesAnswer);
+  } else if (final == 'u' && !attributesAnswered_ && !protocolAnswered_) {
+    protocolAnswered_ = true;
+    pushEvent(KeyEvent::Kind::protocolAnswer);
+  }
+}
+
+// A key of the keyboard protocol: code is the Unicode code point of the key
+// (unshifted) or the protocol's own number of a key that has none.
+void KeyDecoder::protocolKey(int code, int modifiers) {
+  const bool shift = (modifiers & 1) != 0;
+  const bool alt = (modifiers & (2 | 8)) != 0;
+  const bool ctrl = (modifiers & 4) != 0;
+  if (code >= firstKeypadCode && code < firstKeypadCode + static_cast<int>(sizeof keypadKeys) - 1) {
+    code = keypadKeys[code - firstKeypadCode];
+  }
+  switch (code) {
+    case key::esc: return pushKey(key::esc);
+    case key::enter:
+      if (alt && !ctrl) return pushExtended(scan::altEnter);
+      return pushKey(ctrl ? key::ctrlEnter : key::enter);
+    case key::tab:
+      if (shift) return pushExtended(scan::shiftTab);
+      return alt && !ctrl ? pushExtended(scan::altTab) : pushKey(key::tab);
+    case key::backspace:
+    case 127:
+      if (alt && !ctrl) return pushExtended(scan::altBackspace);
+      return pushKey(ctrl ? 127 : key::backspace);
+    default: break;
+  }
+  if (code < 0x20 || code == 0x7F) return;
+  if (ctrl) {  // Ctrl wins over Alt
+    if (code == ' ' || code == '@' || code == '2') return pushExtended(scan::ctrlAt);
+    if (code >= 'a' && code <= 'z') return pushKey(static_cast<uint8_t>(code - 'a' + 1));
+    if (code >= '[' && code <= '_') return pushKey(static_cast<uint8_t>(code & 0x1F));
+    return;  // DOS has no code for it
+  }
+  uint8_t byte =
+      code < 0x80 ? static_cast<uint8_t>(code) : cp437::fromUnicode(static_cast<char32_t>(code));
+  if (byte == 0) return;
+  if (shift && byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
+  if (!alt) return pushKey(byte);
+  if (const uint8_t altCode = altKeyCode(byte); altCode != 0) return pushExtended(altCode);
+  pushKey(key::esc);
+  pushKey(byte);
 }
 
 void KeyDecoder::inSs3(uint8_t byte) {

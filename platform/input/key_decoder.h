@@ -13,6 +13,15 @@
 // become MouseReport events. A sequence the decoder does not know is dropped
 // whole.
 //
+// Keys of the progressive keyboard protocol (CSI code ; modifiers u, as a
+// terminal sends them in its "disambiguate escape codes" mode, and xterm's
+// CSI u form of modified keys) decode to the same codes: CSI 27 u is Esc,
+// CSI 99;5 u Ctrl-C (3), CSI 120;3 u Alt-X. The terminal's answers to the
+// start-up queries (CSI ? flags u, the keyboard protocol's; CSI ? ... c, the
+// device attributes) are consumed here: the protocol's answer becomes a
+// protocolAnswer event when it comes before the attributes, the attributes
+// an attributesAnswer event. Neither is a key.
+//
 // Stream input (a pipe or a file): bytes are codes; CR, LF and CR LF are
 // Enter; 0 and the next byte are one extended key; ESC [ and ESC O sequences
 // decode as on a terminal; any other ESC is Esc. There is no time in a
@@ -29,7 +38,7 @@
 namespace platform::keyboard {
 
 struct KeyEvent {
-  enum class Kind : uint8_t { key, extended, mouse };
+  enum class Kind : uint8_t { key, extended, mouse, protocolAnswer, attributesAnswer };
   Kind kind = Kind::key;
   uint8_t code = 0;   // key: the byte; extended: the scan code
   MouseReport mouse;  // mouse only
@@ -73,12 +82,15 @@ class KeyDecoder {
   void settle();  // settles a pending sequence as if the input went idle
 
   void csiFinal(uint8_t final);
+  void terminalAnswer(uint8_t final);
+  void protocolKey(int code, int modifiers);
   void ss3Final(uint8_t final, int modifiers);
   void sgrMouse(bool release);
   void mouseEvent(int code, int column, int row, bool release);
   void pushKey(uint8_t byte);
   void pushExtended(uint8_t scanCode);
   void pushAlt(uint8_t byte);  // Esc then byte, within the delay
+  void pushEvent(KeyEvent::Kind kind) { events_.push_back({kind, 0, {}}); }
 
   Source source_;
   State state_ = State::ground;
@@ -92,6 +104,8 @@ class KeyDecoder {
   bool afterCr_ = false;    // stream: a LF right after CR is part of Enter
   bool afterZero_ = false;  // stream: the next byte is a scan code
   int heldButtons_ = 0;     // mouse buttons held, as the reports told
+  bool attributesAnswered_ = false;
+  bool protocolAnswered_ = false;
   std::deque<KeyEvent> events_;
 };
 

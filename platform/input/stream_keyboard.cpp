@@ -60,6 +60,8 @@ class StreamKeyboard final : public Backend {
       case KeyEvent::Kind::key: push(e.code); break;
       case KeyEvent::Kind::extended: pushExtended(e.code); break;
       case KeyEvent::Kind::mouse: deliverMouseReport(e.mouse); break;
+      case KeyEvent::Kind::protocolAnswer:
+      case KeyEvent::Kind::attributesAnswer: break;  // a stream has no terminal to answer
     }
     return true;
   }

@@ -1,4 +1,6 @@
 // The terminal keyboard: raw bytes from the terminal through the key decoder.
+// The terminal's answers to the start-up queries come the same way: the
+// keyboard protocol's answer pushes the terminal's keyboard mode.
 // The decoder is told the time of each byte and is asked to settle a pending
 // Esc only after poll() has seen the input idle for the Esc delay, so a
 // sequence split across reads is never taken apart. Looks without waiting
@@ -92,7 +94,8 @@ class TerminalKeyboard final : public Backend {
     bool any = false;
     while (decoder_.hasEvent()) {
       const KeyEvent e = decoder_.takeEvent();
-      any = true;
+      any = any || (e.kind != KeyEvent::Kind::protocolAnswer &&
+                    e.kind != KeyEvent::Kind::attributesAnswer);
       switch (e.kind) {
         case KeyEvent::Kind::key: push(e.code); break;
         case KeyEvent::Kind::extended: pushExtended(e.code); break;
@@ -103,6 +106,8 @@ class TerminalKeyboard final : public Backend {
           deliverMouseReport(report);
           break;
         }
+        case KeyEvent::Kind::protocolAnswer: terminal::pushKeyboardMode(); break;
+        case KeyEvent::Kind::attributesAnswer: terminal::answered(); break;
       }
     }
     return any;

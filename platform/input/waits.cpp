@@ -3,6 +3,8 @@
 // driver's changes.
 #include "platform/input/waits.h"
 
+#include <algorithm>
+
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/screen/display.h"
@@ -50,7 +52,8 @@ void blockForInput() {
   if (keys == nullptr) process::inputEnded();
   const int restMs = speaker::msUntilRest();
   if (restMs > 0) {
-    keys->pump(restMs);
+    const int bellMs = speaker::hold();  // the device still while it waits
+    keys->pump(bellMs > 0 ? std::min(bellMs, restMs) : restMs);
     return;
   }
   if (restMs == 0) speaker::rest();
@@ -68,6 +71,11 @@ void delayMs(int ms) {
   display::refresh();
   if (ms <= 0) return;
   keyboard::idle();
+  if (const int bellMs = speaker::hold(); bellMs > 0 && bellMs < ms) {
+    clock::sleepMs(bellMs);
+    ms -= bellMs;
+    speaker::hold();
+  }
   clock::sleepMs(ms);
 }
 

@@ -10,12 +10,12 @@
 // module has put the alternate screen back, and everything is redrawn.
 //
 // Terminal capabilities and sequences used (through ncurses and terminfo):
-//   smcup / rmcup   enter and leave the alternate screen (ncurses, at start
-//                   and at endwin; rmcup from a fatal signal and a stop,
+//   smcup / rmcup   enter and leave the alternate screen (ncurses at start;
+//                   rmcup at the end, from a fatal signal and a stop,
 //                   smcup again at the continue)
 //   cup             absolute cursor moves (ncurses)
-//   cnorm           the cursor shown normally (ncurses curs_set; from a
-//                   fatal signal and a stop)
+//   cnorm           the cursor shown normally (ncurses curs_set; at the
+//                   end, from a fatal signal and a stop)
 //   rev / sgr0      the inverted pointer cell and back to normal attributes
 //   ich / smir/rmir how ncurses writes the bottom-right cell without scrolling
 //   el / ed / clear ncurses' clearing while it optimises the output
@@ -89,8 +89,8 @@ class TerminalDisplay final : public Backend {
     scrollok(stdscr, FALSE);
     idlok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
-    terminal::setScreenTexts(capability("rmcup") + capability("cnorm") + capability("sgr0"),
-                             capability("smcup"));
+    leave_ = capability("rmcup") + capability("cnorm") + capability("sgr0");
+    terminal::setScreenTexts(leave_, capability("smcup"));
     // A new window is all blanks, which is what the model's blank cells draw,
     // so the first refresh draws only the cells that hold something.
     std::memset(drawn_, ' ', sizeof drawn_);
@@ -129,24 +129,31 @@ class TerminalDisplay final : public Backend {
   }
 
   // Leaves the alternate screen, puts the terminal settings back, then
-  // prints the final screen's rows down to the cursor on the normal screen.
+  // prints the final screen's rows down to the cursor on the normal screen
+  // in one write. ncurses is let go without endwin: its way out would write
+  // and set the terminal modes it saved, which the terminal module sets
+  // again; the way out written here is the one the signals write.
   void stop() override {
     if (!started_) return;
     started_ = false;
     terminal::setScreenTexts({}, {});
-    endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    terminal::restore();
+    terminal::restore(leave_);
     int last = screen::cursorRow();
     if (screen::cursorColumn() == 1 && screen::rowText(last).empty()) --last;
+    std::string rows;
     for (int r = 1; r <= last; ++r) {
-      const std::string text = screen::rowText(r);
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      std::fputc('\n', stdout);
+      rows += screen::rowText(r);
+      rows += '\n';
     }
     std::fflush(stdout);
-    if (std::ferror(stdout)) process::standardOutputFailed(errno);
+    for (std::size_t done = 0; done < rows.size();) {
+      const ssize_t n = ::write(STDOUT_FILENO, rows.data() + done, rows.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return process::standardOutputFailed(errno);
+      done += static_cast<std::size_t>(n);
+    }
   }
 
  private:
@@ -202,6 +209,7 @@ class TerminalDisplay final : public Backend {
 
   SCREEN* screen_ = nullptr;
   bool started_ = false;
+  std::string leave_;  // the way out of the screen: rmcup, cnorm, sgr0
   int seenResizes_ = 0;
   int firstColumn_ = 0;
   int firstRow_ = 0;

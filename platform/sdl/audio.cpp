@@ -2,10 +2,16 @@
 // and reads the frequency from an atomic, so a tone starts within the buffer
 // after the one playing (256 samples at 48 kHz: 5.3 ms). The fatal-signal
 // path stores 0 there too.
+//
+// While the program waits and nothing sounds, the device is held still:
+// the program holds the device's lock, so SDL's audio thread sleeps on it
+// instead of waking for every buffer of silence. The next tone or bell
+// lets go of the lock and its first buffer is filled at once.
 #include "platform/sdl/audio.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "platform/numeric/fpu.h"
 #include "platform/sdl/library.h"
@@ -28,6 +34,7 @@ struct AudioState {
   int rateHz = 0;
   int samples = 0;
   int64_t quietSinceMs = 0;  // the last change to silence (or bell)
+  bool still = false;        // the program holds the device's lock
 };
 AudioState state;
 
@@ -37,6 +44,8 @@ struct Tone {
   std::atomic<int> bellSamplesLeft{0};
   uint32_t phase = 0;  // the audio thread's own
   int playingHz = 0;
+  std::atomic<int64_t> startedUs{0};  // see soundStartedUs
+  std::atomic<bool> woke{false};      // the device was held still until now
 };
 Tone tone;
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -55,6 +64,12 @@ void fillAudio(void*, Uint8* stream, int bytes) {
       sounded = std::min(count, bellLeft);
       tone.bellSamplesLeft.store(bellLeft - sounded, std::memory_order_relaxed);
     }
+  }
+  const bool woke = tone.woke.exchange(false, std::memory_order_relaxed);
+  if (hz != 0 && (tone.playingHz == 0 || woke)) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    tone.startedUs.store(std::chrono::duration_cast<std::chrono::microseconds>(now).count(),
+                         std::memory_order_relaxed);
   }
   if (hz != tone.playingHz) tone.phase = 0;
   tone.playingHz = hz;
@@ -94,12 +109,22 @@ bool openAudio() {
   return true;
 }
 
+// The audio thread runs again (the device's lock let go).
+void wake() {
+  if (!state.still) return;
+  state.still = false;
+  tone.woke.store(true, std::memory_order_relaxed);
+  api().UnlockAudioDevice(state.device);
+}
+
 // Lets the device go; the next tone opens it again.
 void closeAudio() {
   if (state.device == 0) return;
+  wake();  // the close waits for the audio thread, which must not wait for the lock
   fpu::TrapHold hold;
   api().CloseAudioDevice(state.device);
   state.device = 0;
+  tone.playingHz = 0;  // the audio thread has gone: the next device starts from silence
   api().QuitSubSystem(SDL_INIT_AUDIO);
   state.tried = false;
 }
@@ -109,6 +134,7 @@ class AudioSpeaker final : public speaker::Backend {
   void toneOn(int frequencyHz) override {
     if (!openAudio()) return;
     tone.frequencyHz.store(std::clamp(frequencyHz, 1, state.rateHz / 2), std::memory_order_relaxed);
+    wake();
   }
   void toneOff() override {
     tone.frequencyHz.store(0, std::memory_order_relaxed);
@@ -119,12 +145,24 @@ class AudioSpeaker final : public speaker::Backend {
     const int64_t left = state.quietSinceMs + speaker::restAfterMs - clock::nowMs();
     return left > 0 ? static_cast<int>(left) : 0;
   }
+  // Still once the bell has been handed over whole; until then the wait is
+  // the bell's time.
+  int hold() override {
+    if (state.device == 0 || state.still || tone.frequencyHz.load(std::memory_order_relaxed) != 0)
+      return 0;
+    const int bellLeft = tone.bellSamplesLeft.load(std::memory_order_relaxed);
+    if (bellLeft > 0) return bellLeft * 1000 / state.rateHz + 1;
+    api().LockAudioDevice(state.device);
+    state.still = true;
+    return 0;
+  }
   void rest() override { closeAudio(); }
   // The bell is not heard under a sounding tone (and does not wait for it).
   void bell() override {
     state.quietSinceMs = clock::nowMs();
     if (!openAudio() || tone.frequencyHz.load(std::memory_order_relaxed) != 0) return;
     tone.bellSamplesLeft.store(state.rateHz * bellMs / 1000, std::memory_order_relaxed);
+    wake();
   }
 };
 AudioSpeaker audioSpeaker;
@@ -148,6 +186,8 @@ void renderSquareWave(int16_t* out, int samples, int frequencyHz, int rateHz, ui
 }
 
 speaker::Backend* speakerBackend() { return &audioSpeaker; }
+
+int64_t soundStartedUs() { return tone.startedUs.load(std::memory_order_relaxed); }
 
 }  // namespace platform::sdl
 

@@ -1,7 +1,8 @@
 // The speaker on the audio device, through SDL: a square wave at the tone's
 // frequency from SDL's audio callback, 48 kHz mono, 256-sample buffers. The
-// device is opened at the first tone (or bell); an untimed wait lets it go
-// after a second of silence, and the next tone opens it again.
+// device is opened at the first tone (or bell); while the program waits in
+// silence the device is held still; an untimed wait lets it go after a
+// second of silence, and the next tone opens it again.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,10 @@ speaker::Backend* speakerBackend();
 // The audio callback's work: one buffer of the square wave at frequencyHz
 // (0: silence) sampled at rateHz, going on from phase (in and out).
 void renderSquareWave(int16_t* out, int samples, int frequencyHz, int rateHz, uint32_t& phase);
+
+// When the callback last handed the device the first buffer of a sound
+// after silence or after the device was held still, in microseconds of std::chrono::steady_clock;
+// 0: never. For the benchmark of the time a tone takes to start.
+int64_t soundStartedUs();
 
 }  // namespace platform::sdl

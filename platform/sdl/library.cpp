@@ -52,6 +52,8 @@ bool load() {
       find(a.OpenAudioDevice, "SDL_OpenAudioDevice") &&
       find(a.PauseAudioDevice, "SDL_PauseAudioDevice") &&
       find(a.CloseAudioDevice, "SDL_CloseAudioDevice") &&
+      find(a.LockAudioDevice, "SDL_LockAudioDevice") &&
+      find(a.UnlockAudioDevice, "SDL_UnlockAudioDevice") &&
       find(a.CreateWindow, "SDL_CreateWindow") && find(a.DestroyWindow, "SDL_DestroyWindow") &&
       find(a.GetWindowSurface, "SDL_GetWindowSurface") &&
       find(a.UpdateWindowSurface, "SDL_UpdateWindowSurface") &&

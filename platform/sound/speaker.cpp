@@ -39,6 +39,11 @@ int msUntilRest() {
   return state.backend->msUntilRest();
 }
 
+int hold() {
+  if (state.backend == nullptr || sounding()) return 0;
+  return state.backend->hold();
+}
+
 void rest() {
   if (state.backend != nullptr && !sounding()) state.backend->rest();
 }

@@ -15,6 +15,11 @@ struct Backend {
   // lets it go; the next tone opens it again.
   virtual int msUntilRest() { return -1; }
   virtual void rest() {}
+  // The program is about to wait with nothing sounding: a device still
+  // open is held still, so it costs nothing until the next sound. Returns
+  // the time until the bell has been played out (the device cannot be held
+  // before), or 0.
+  virtual int hold() { return 0; }
 };
 
 void setBackend(Backend* backend);  // null: silent
@@ -31,5 +36,8 @@ bool sounding();
 constexpr int restAfterMs = 1000;
 int msUntilRest();
 void rest();
+// Before a wait: see Backend::hold. 0 when there is nothing to hold or it
+// is held; otherwise the time after which to ask again.
+int hold();
 
 }  // namespace platform::speaker

@@ -8,12 +8,17 @@
 //   ESC [ ? 1002 l   button-event mouse reporting off
 //   ESC [ ? 1003 l   any-event mouse reporting off
 //   ESC [ ? 1006 l   SGR mouse report format off
+//   ESC [ ? u        the keyboard protocol's query (answer CSI ? flags u)
+//   ESC [ c          primary device attributes (answer CSI ? ... c)
+//   ESC [ > 1 u      push the keyboard mode "disambiguate escape codes"
+//   ESC [ < u        pop it
 // (plus the display's leave and enter texts, see terminal_display.cpp).
 // The off sequences go out only after the on ones did, so a terminal that
 // never reported the mouse (TERM=dumb, an unknown type) gets none.
 #include "platform/system/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -23,12 +28,21 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "platform/input/key_decoder.h"
+#include "platform/system/clock.h"
 
 namespace platform::terminal {
 namespace {
 
 constexpr char mouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr char mouseOff[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";
+constexpr char keyboardQuery[] = "\x1b[?u\x1b[c";
+constexpr char keyboardPush[] = "\x1b[>1u";
+constexpr char keyboardPop[] = "\x1b[<u";
+// How long an ending waits for the answers still on their way.
+constexpr int answerWaitMs = 100;
 
 struct SavedSettings {
   int fd = -1;
@@ -60,12 +74,17 @@ struct TerminalState {
   int outputFd = -1;
   std::atomic<bool> raw{false};
   std::atomic<bool> mouseOn{false};
+  std::atomic<bool> keyboardPushed{false};
+  bool settingsBack = false;  // restore() put them back, and nothing changed them since
+  bool queried = false;       // the queries went out
+  bool answered = false;      // the attributes came back
   SignalText leaveText;
   SignalText enterText;
   // Set by a hand-back until the take-back: what was undone.
   std::atomic<bool> handedBack{false};
   bool screenLeft = false;
   bool mouseWasOn = false;
+  bool keyboardWasPushed = false;
   int resizePipe[2] = {-1, -1};
   std::atomic<bool> resized{false};
   std::atomic<int> resizeCount{0};
@@ -110,14 +129,39 @@ void noteResize() {
 
 void onResize(int) { noteResize(); }
 
+// Writes the sequence that switches something on and notes it, with the
+// signals held meanwhile: a stop or an ending between the two would
+// otherwise leave it on after the hand-back.
+void switchOn(const char* sequence, std::size_t length, std::atomic<bool>& on) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  writeAll(state.outputFd, sequence, length);
+  on.store(true);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 }  // namespace
 
 bool active() { return state.raw.load(); }
 
 void startMouseReporting() {
   if (!active()) return;
-  writeAll(state.outputFd, mouseOn, sizeof mouseOn - 1);
-  state.mouseOn.store(true);
+  switchOn(mouseOn, sizeof mouseOn - 1, state.mouseOn);
+}
+
+void queryKeyboard() {
+  if (!active() || state.queried) return;
+  writeAll(state.outputFd, keyboardQuery, sizeof keyboardQuery - 1);
+  state.queried = true;
+}
+
+void answered() { state.answered = true; }
+
+void pushKeyboardMode() {
+  if (!active() || state.keyboardPushed.load()) return;
+  switchOn(keyboardPush, sizeof keyboardPush - 1, state.keyboardPushed);
 }
 
 void saveSettings(int fd) {
@@ -152,12 +196,14 @@ bool enterRaw(int inputFd, int outputFd) {
   state.inputFd = inputFd;
   state.outputFd = outputFd;
   makeRaw(t);
+  state.settingsBack = false;
   if (tcsetattr(inputFd, TCSADRAIN, &t) != 0) return false;
   state.raw.store(true);
   return true;
 }
 
 void reapplyRaw() {
+  state.settingsBack = false;  // the display's library changes them meanwhile
   termios t{};
   if (!state.raw.load() || tcgetattr(state.inputFd, &t) != 0) return;
   makeRaw(t);
@@ -179,12 +225,52 @@ bool switchMouseOff() {
   writeAll(state.outputFd, mouseOff, sizeof mouseOff - 1);
   return true;
 }
+
+// The keyboard mode popped, when it was pushed; true when it was. The
+// terminal keeps a stack of modes for each screen: the pop goes out before
+// the screen is left.
+bool popMode() {
+  if (!state.keyboardPushed.exchange(false)) return false;
+  writeAll(state.outputFd, keyboardPop, sizeof keyboardPop - 1);
+  return true;
+}
+
+// Answers to the queries that have not come yet would be read by the shell
+// after the program: they are read here, up to the attributes, for at most
+// answerWaitMs. Keys typed meanwhile go with them.
+void readOutstandingAnswers() {
+  if (!state.queried || state.answered || !state.raw.load()) return;
+  state.answered = true;
+  keyboard::KeyDecoder decoder;
+  const int64_t endMs = clock::nowMs() + answerWaitMs;
+  for (;;) {
+    const int64_t leftMs = endMs - clock::nowMs();
+    pollfd p{state.inputFd, POLLIN, 0};
+    if (leftMs <= 0 || poll(&p, 1, static_cast<int>(leftMs)) <= 0 || (p.revents & POLLIN) == 0)
+      return;
+    uint8_t bytes[256];
+    const ssize_t n = ::read(state.inputFd, bytes, sizeof bytes);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) decoder.add(bytes[i], 0);
+    while (decoder.hasEvent()) {
+      if (decoder.takeEvent().kind == keyboard::KeyEvent::Kind::attributesAnswer) return;
+    }
+  }
+}
 }  // namespace
 
-void restore() {
-  switchMouseOff();
+void restore(std::string_view leave) {
+  std::string out;
+  if (state.keyboardPushed.exchange(false)) out += keyboardPop;
+  out += leave;
+  if (state.mouseOn.exchange(false)) out += mouseOff;
+  if (!out.empty())
+    writeAll(state.outputFd >= 0 ? state.outputFd : STDOUT_FILENO, out.data(), out.size());
+  readOutstandingAnswers();
   state.raw.store(false);
+  if (state.settingsBack) return;
   putSettingsBack(TCSADRAIN);
+  state.settingsBack = true;
 }
 
 void setScreenTexts(std::string_view leave, std::string_view enter) {
@@ -193,6 +279,7 @@ void setScreenTexts(std::string_view leave, std::string_view enter) {
 }
 
 void restoreFromSignal() {
+  popMode();
   writeText(STDOUT_FILENO, state.leaveText);
   state.leaveText.length.store(0);
   switchMouseOff();
@@ -207,6 +294,7 @@ void handBackFromSignal() {
     SavedSettings& s = state.saved[i];
     s.programKept = tcgetattr(s.fd, &s.program) == 0;
   }
+  state.keyboardWasPushed = popMode();
   state.screenLeft = state.leaveText.length.load() > 0;
   writeText(STDOUT_FILENO, state.leaveText);
   state.mouseWasOn = switchMouseOff();
@@ -229,6 +317,10 @@ void takeBackFromSignal() {
     if (state.mouseWasOn && state.raw.load()) {
       writeAll(state.outputFd, mouseOn, sizeof mouseOn - 1);
       state.mouseOn.store(true);
+    }
+    if (state.keyboardWasPushed && state.raw.load()) {
+      writeAll(state.outputFd, keyboardPush, sizeof keyboardPush - 1);
+      state.keyboardPushed.store(true);
     }
   }
   if (state.resizePipe[1] >= 0) noteResize();

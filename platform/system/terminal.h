@@ -17,6 +17,20 @@ bool active();
 // Does nothing when no terminal is active.
 void startMouseReporting();
 
+// The progressive keyboard protocol. queryKeyboard() asks the terminal
+// whether it speaks it (CSI ? u) and then for its device attributes (CSI c),
+// without waiting: the key decoder reads the answers. When the protocol's
+// answer came first, the keyboard calls pushKeyboardMode() and the terminal
+// reports Esc, Alt and Ctrl keys unambiguously (CSI > 1 u); every ending
+// and every stop pop the mode again (CSI < u), a continue pushes it again;
+// the pop goes out before the display's screen is left, whose mode it is.
+// answered() tells that the attributes have arrived; an ending before that
+// reads the answers off the input for a moment, so they never reach the
+// shell. All do nothing when no terminal is active.
+void queryKeyboard();
+void answered();
+void pushKeyboardMode();
+
 // For the backends.
 
 // Saves the settings of fd, when it is a terminal, so that restore() can put
@@ -35,9 +49,11 @@ bool enterRaw(int inputFd, int outputFd);
 // Nothing when not raw.
 void reapplyRaw();
 
-// Switches mouse reporting off (when it was on) and puts every saved
-// setting back exactly. Safe to call more than once.
-void restore();
+// Writes the keyboard mode's pop (when it was pushed), leave and mouse
+// reporting off (when it was on) in one write, then puts every saved
+// setting back exactly. Safe to call more than once: a call after one that
+// restored everything, with nothing changed since, makes no system call.
+void restore(std::string_view leave = {});
 
 // The display's way out of its screen on stdout (leave: the alternate
 // screen left, the cursor shown, attributes reset) and back into it

@@ -219,9 +219,10 @@ struct TerminalSession::Impl {
   bool alternate = false;
   bool mouse = false;
   bool cursorVisible = true;
-  pid_t reader = -1;   // the output reader, until reaped
-  pid_t leader = -1;   // asJob: the session leader waiting for the program, until reaped
-  int jobReport = -1;  // asJob: where the leader tells the program's wait status
+  bool answers = true;  // the emulator's answers go to the program
+  pid_t reader = -1;    // the output reader, until reaped
+  pid_t leader = -1;    // asJob: the session leader waiting for the program, until reaped
+  int jobReport = -1;   // asJob: where the leader tells the program's wait status
 
   // The process that ends when the program has: the program, or its leader.
   pid_t waited() const { return leader > 0 ? leader : pid; }
@@ -265,7 +266,7 @@ struct TerminalSession::Impl {
 
   static void answer(const char* bytes, size_t length, void* user) {
     auto* self = static_cast<Impl*>(user);
-    if (self->master >= 0 && ::write(self->master, bytes, length) < 0) {
+    if (self->answers && self->master >= 0 && ::write(self->master, bytes, length) < 0) {
     }
   }
 
@@ -296,6 +297,7 @@ TerminalSession::TerminalSession(const std::string& program, const std::vector<s
   s.vt = vterm_new(rows, columns);
   vterm_set_utf8(s.vt, 1);
   vterm_output_set_callback(s.vt, &Impl::answer, &s);
+  s.answers = options.emulatorAnswers;
   s.screen = vterm_obtain_screen(s.vt);
   static VTermScreenCallbacks callbacks{};
   callbacks.sb_pushline = &Impl::pushLine;
@@ -459,6 +461,20 @@ bool TerminalSession::mouseReporting() const { return impl_->mouse; }
 bool TerminalSession::cursorVisible() const { return impl_->cursorVisible; }
 std::vector<std::string> TerminalSession::scrollback() const { return impl_->scrollback; }
 const std::string& TerminalSession::output() const { return impl_->output; }
+
+// In canonical mode the terminal counts only finished lines: the count is
+// taken with the line editing off for a moment.
+int TerminalSession::inputWaiting() const {
+  termios now{};
+  if (impl_->slave < 0 || tcgetattr(impl_->slave, &now) != 0) return -1;
+  termios counting = now;
+  counting.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  tcsetattr(impl_->slave, TCSANOW, &counting);
+  int bytes = 0;
+  if (ioctl(impl_->slave, FIONREAD, &bytes) != 0) bytes = -1;
+  tcsetattr(impl_->slave, TCSANOW, &now);
+  return bytes;
+}
 
 void TerminalSession::resize(int columns, int rows) {
   Impl& s = *impl_;

@@ -15,9 +15,10 @@
 // The child gets TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL, LINES and
 // COLUMNS removed), the rest of the test's environment, and any extra
 // "NAME=value" entries given (an extra TERM replaces the default). It starts
-// with every signal at its default action and none blocked. The emulator answers the program's
-// queries, keeps the alternate screen apart from the normal one, and keeps the lines that scroll
-// off the top of the normal screen (scrollback()).
+// with every signal at its default action and none blocked. The emulator
+// answers the program's queries (unless told not to), keeps the alternate
+// screen apart from the normal one, and keeps the lines that scroll off the
+// top of the normal screen (scrollback()).
 #pragma once
 
 #include <sys/types.h>
@@ -56,6 +57,10 @@ struct SessionOptions {
   // that waits for it. Only then can a stop signal stop it (the kernel
   // ignores them in an orphaned process group).
   bool asJob = false;
+  // The emulator's answers to the program's queries (device attributes and
+  // the like) are sent to the program. Off, the test plays the terminal's
+  // side: it answers what it likes with send(), or nothing.
+  bool emulatorAnswers = true;
 };
 
 class TerminalSession {
@@ -103,6 +108,9 @@ class TerminalSession {
   // SIGHUP). Only waitExit and the settings may be used afterwards.
   void hangUp();
   void sendSignal(int signal);
+  // Bytes sent to the program that nobody has read (what a shell after it
+  // would read).
+  int inputWaiting() const;
 
   pid_t pid() const;
   bool running();

@@ -18,7 +18,8 @@ using platform::keyboard::KeyEvent;
 using platform::keyboard::MouseReport;
 
 // Events written as text: a key as its byte value, an extended key as
-// "x<scan>", a mouse report as "m<col>,<row>,<buttons>[+motion]".
+// "x<scan>", a mouse report as "m<col>,<row>,<buttons>[+motion]", the
+// terminal's answers as "protocol" and "attributes".
 std::string describe(const KeyEvent& e) {
   switch (e.kind) {
     case KeyEvent::Kind::key: return std::to_string(e.code);
@@ -26,6 +27,8 @@ std::string describe(const KeyEvent& e) {
     case KeyEvent::Kind::mouse:
       return "m" + std::to_string(e.mouse.column) + "," + std::to_string(e.mouse.row) + "," +
              std::to_string(e.mouse.buttons) + (e.mouse.motion ? "+motion" : "");
+    case KeyEvent::Kind::protocolAnswer: return "protocol";
+    case KeyEvent::Kind::attributesAnswer: return "attributes";
   }
   return "?";
 }
@@ -165,11 +168,12 @@ TEST_F(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const Case cases[] = {
       {"\x1b[99~x", "120"},
       {"\x1b[200~hi\x1b[201~", "104 105"},  // bracketed paste: the text stays
-      {"\x1b[?1;2c", ""},                   // a terminal's answer
+      {"\x1b[?1;2c", "attributes"},         // a terminal's answer: no key
       {"\x1b[I\x1b[O", ""},                 // focus in and out
       {"\x1b[1;2;3;4;5A", ""},
       {"\x1b[12345678901234567890A", ""},
-      {"\x1b[1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9A", ""},  // longer than the decoder keeps
+      {"\x1b[1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;0;1;2;3A",
+       ""},  // longer than the decoder keeps
       {"\x1b[1:2A", ""},
       {"\x1bOz", ""},
       {"\x1b[[Z", ""},
@@ -219,6 +223,70 @@ TEST_F(KeyDecoderTest, MouseReports) {
   for (const Case& c : cases)
     EXPECT_EQ(decode(c.bytes), c.events)
         << "bytes: " << testing::PrintToString(std::string(c.bytes));
+}
+
+TEST_F(KeyDecoderTest, KeyboardProtocolKeys) {
+  const Case cases[] = {
+      {"\x1b[27u", "27"},        // Esc
+      {"\x1b[99;5u", "3"},       // Ctrl-C, as the break expects it
+      {"\x1b[120;3u", "x45"},    // Alt-X
+      {"\x1b[97;5u", "1"},       // Ctrl-A
+      {"\x1b[97;7u", "1"},       // Ctrl wins over Alt
+      {"\x1b[97;9u", "x30"},     // Super counts as Alt
+      {"\x1b[49;3u", "x120"},    // Alt-1
+      {"\x1b[44;3u", "27 44"},   // no Alt code: Esc and the key
+      {"\x1b[97;2u", "65"},      // Shift-A
+      {"\x1b[97;65u", "97"},     // Caps Lock and Num Lock change nothing
+      {"\x1b[13;3u", "x28"},     // Alt-Enter
+      {"\x1b[13;5u", "10"},      // Ctrl-Enter
+      {"\x1b[9;2u", "x15"},      // Shift-Tab
+      {"\x1b[9;3u", "x165"},     // Alt-Tab
+      {"\x1b[127;3u", "x14"},    // Alt-Backspace
+      {"\x1b[127;5u", "127"},    // Ctrl-Backspace
+      {"\x1b[32;5u", "x3"},      // Ctrl-Space is Ctrl-@
+      {"\x1b[91;5u", "27"},      // Ctrl-[
+      {"\x1b[233u", "130"},      // é
+      {"\x1b[8364u", ""},        // € is not in code page 437
+      {"\x1b[57399u", "48"},     // keypad 0
+      {"\x1b[57414;5u", "10"},   // keypad Enter with Ctrl
+      {"\x1b[57441;2u", ""},     // a modifier key of its own
+      {"\x1b[99:67;5:1u", "3"},  // sub-parameters are ignored
+      {"\x1b[59;5u", ""},        // Ctrl-; has no DOS code
+      {"\x1b[u", ""},            // no key
+      {"\x1b[99999999u", ""},    // too large
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.events)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
+}
+
+TEST_F(KeyDecoderTest, TerminalAnswersAreNoKeys) {
+  const Case cases[] = {
+      {"\x1b[?0u\x1b[?62;22c", "protocol attributes"},
+      {"\x1b[?1u", "protocol"},
+      {"\x1b[?62;22c\x1b[?0u",
+       "attributes"},  // the protocol's answer after the attributes: no protocol
+      {"\x1b[?0u\x1b[?0u", "protocol"},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;29c", "attributes"},  // a long list still fits
+      {"\x1b[?1;2c", "attributes"},
+      {"\x1b[?25h", ""},
+      {"\x1b[?0ua", "protocol 97"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.events)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  EXPECT_EQ(decode("\x1b[?0u\x1b[?62c", KeyDecoder::Source::stream), "");
+}
+
+TEST_F(KeyDecoderTest, ProtocolEscNeedsNoTimeout) {
+  // Once the terminal speaks the protocol, its Esc is a whole sequence: it
+  // is there as soon as its last byte is, with no idle time at all.
+  KeyDecoder d;
+  for (char c : std::string_view("\x1b[?1u\x1b[?62c")) d.add(static_cast<uint8_t>(c), 0);
+  EXPECT_EQ(drain(d), "protocol attributes");
+  for (char c : std::string_view("\x1b[27u")) d.add(static_cast<uint8_t>(c), 10);
+  EXPECT_FALSE(d.pending());
+  EXPECT_EQ(drain(d), "27");
 }
 
 TEST_F(KeyDecoderTest, LoneEscWaitsForTheDelayOfIdleInput) {
