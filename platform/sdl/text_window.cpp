@@ -5,7 +5,9 @@
 // wake for; it never wakes the program in between.
 #include "platform/sdl/text_window.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/graphics/system_font.h"
@@ -26,6 +28,10 @@ class TextWindow final : public display::Backend, public TextView {
     if (glyphs_ == nullptr) {
       reason = "no console font in " + graphics::systemFontPlaces();
       return false;
+    }
+    for (int b = 0; b < 256; ++b) {
+      blank_[b] = std::all_of(std::begin((*glyphs_)[b]), std::end((*glyphs_)[b]),
+                              [](uint8_t row) { return row == 0; });
     }
     valid_ = false;
     cursorLit_ = true;
@@ -71,12 +77,14 @@ class TextWindow final : public display::Backend, public TextView {
   }
 
   // Draws the cells that differ from what the window shows (all of them
-  // when whole), then shows them.
+  // when whole), then shows them. A whole drawing starts from black, on
+  // which blank cells need no drawing.
   void paint(bool whole) {
     Canvas canvas;
     if (!canvas.begin(tr::width, tr::height)) return;
     const Placement& at = canvas.placement();
-    if (whole || at.scale != shownScale_) {
+    const bool cleared = whole || !valid_ || at.scale != shownScale_;
+    if (cleared) {
       canvas.clear();
       valid_ = false;
     }
@@ -91,6 +99,7 @@ class TextWindow final : public display::Backend, public TextView {
         tr::Cell& shown = shown_[row - 1][column - 1];
         if (valid_ && same(cell, shown)) continue;
         shown = cell;
+        if (cleared && blank_[cell.byte] && !cell.cursor && !cell.inverted) continue;
         tr::paintCell(*glyphs_, cell, block_.data(), cellWidth, at.scale, foreground, background);
         canvas.put(block_.data(), cellWidth, cellHeight, at.left + (column - 1) * cellWidth,
                    at.top + (row - 1) * cellHeight);
@@ -102,6 +111,7 @@ class TextWindow final : public display::Backend, public TextView {
   }
 
   const graphics::GlyphTable* glyphs_ = nullptr;
+  bool blank_[256] = {};                        // the byte's glyph has no dot
   tr::Cell shown_[tr::rows][tr::columns] = {};  // what the window shows, when valid_
   bool valid_ = false;
   int shownScale_ = 0;
@@ -109,12 +119,19 @@ class TextWindow final : public display::Backend, public TextView {
   int64_t nextToggleMs_ = -1;
   std::vector<uint32_t> block_;  // one cell's pixels at the scale
 };
-TextWindow textWindow;
+
+// Made at the first start of the window display: a program in the terminal
+// does not pay for its cells at every start.
+TextWindow& textWindow() {
+  static TextWindow window;
+  return window;
+}
 
 }  // namespace
 
 display::Backend* startWindowDisplay(std::string& reason) {
-  return textWindow.start(reason) ? &textWindow : nullptr;
+  TextWindow& window = textWindow();
+  return window.start(reason) ? &window : nullptr;
 }
 
 }  // namespace platform::sdl

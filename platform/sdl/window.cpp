@@ -51,6 +51,7 @@ struct WindowState {
   TextView* text = nullptr;  // the window display's view; null: the window is graphics mode's alone
   bool frameShown = false;   // graphics mode has the window
   bool fullScreen = false;
+  bool shown = false;  // the surface has been shown at the window's size
   int connectionFd = -1;
   unsigned long xWindow = 0;                // the window's X id, for the errors about it
   int64_t terminalInputMs = INT64_MIN / 2;  // when the terminal last had bytes
@@ -95,12 +96,19 @@ void reportPointer(int x, int y) {
 }
 
 void repaintAll() {
+  state.shown = false;
   if (state.frameShown) {
     graphics::invalidateWindow();
     graphics::present();
   } else if (state.text != nullptr) {
     state.text->repaint();
   }
+}
+
+// The window was uncovered: the surface still holds what it showed.
+void showAgain() {
+  if (!state.shown) return repaintAll();
+  api().UpdateWindowSurface(state.window);
 }
 
 // Alt+Enter (the left Alt, as for every Alt key) in the window display:
@@ -163,10 +171,8 @@ bool drainWindow() {
         any = true;
         break;  // the window closed: a break
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          repaintAll();
-        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) showAgain();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) repaintAll();
         break;
       default: break;
     }
@@ -346,6 +352,7 @@ bool create(int width, int height, bool fitDesktop, keyboard::Backend* keys,
   if (state.connectionFd >= 0) watchConnection();
   state.buttons = 0;
   state.fullScreen = false;
+  state.shown = false;
   state.innerKeyboard = keys;
   state.innerMouse = mouse::backend();
   keyboard::setBackend(&windowKeyboard);
@@ -528,6 +535,7 @@ void Canvas::end() {
                          changedBottom_ - changedTop_};
   if (changed.w == surface->w && changed.h == surface->h) {
     api().UpdateWindowSurface(state.window);
+    state.shown = true;
   } else {
     api().UpdateWindowSurfaceRects(state.window, &changed, 1);
   }
