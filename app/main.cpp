@@ -11,6 +11,7 @@
 // lines, which go straight to the standard output stream.
 #include <cstdint>
 
+#include "app/command_line.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "runtime/runtime.h"
@@ -42,8 +43,10 @@ bool wantsMore() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const app::CommandLine line = app::readCommandLine(argc, argv);
+  if (line.request != app::Request::run) return app::answer(line);
   rt::RtString commandWords[10];
-  for (int i = 0; i < argc && i < 10; ++i) rt::assignText(commandWords[i], argv[i]);
+  for (int i = 0; i < line.wordCount; ++i) rt::assignText(commandWords[i], line.words[i]);
   platform::start();
   rt::RtString firstWish;
   rt::RtString nextWish;

@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "support/terminal_session.h"
+#include "support/visits.h"
 
 namespace {
 
@@ -244,9 +245,7 @@ TEST(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
 TEST(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
   const auto run = runPiped(TOVRIN_BINARY, {}, "tea\r2\rx");
   EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
-  EXPECT_EQ(run.out,
-            "The Tovrin version 1.0\nWhat would you like, sir?\n tea\nThe Tovrin gives you tea\n\n"
-            "Would you like something else, sir?\n1.Yes/2.No 2\n\nThe Tovrin has left.\n");
+  EXPECT_EQ(run.out, tovrin_test::shortVisitTranscript);
   EXPECT_EQ(run.err, "");
 
   const auto lines = runPiped(TOVRIN_SCREEN_PROBE, {"lines", "30"}, "q");
