@@ -2,7 +2,7 @@
 #
 #   bin/tovrin                      the program
 #   share/man/man1/tovrin.1         its manual page
-#   share/doc/tovrin/               README, licence, third-party notices, changes
+#   share/doc/tovrin/               README, licence, third-party notices, changes, examples
 #   lib/libtovrin_runtime.a         the runtime and the platform beneath it
 #   lib/libtovrin_platform.a
 #   include/tovrin/tovrin.h         the one header a program includes, and the
@@ -23,6 +23,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/tovrin.1 DESTINATION ${CMAKE_INSTALL_MA
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
               ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set_target_properties(tovrin_runtime PROPERTIES EXPORT_NAME runtime)
 set_target_properties(tovrin_platform PROPERTIES EXPORT_NAME platform)
