@@ -1,29 +1,58 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README, and the installing ones:
+#
+#   make run       build the program alone and start it in this terminal
+#   make test      build everything, run every test (normal and sanitizer
+#                  builds, short fuzz runs), end with "N passed, N failed"
+#   make install   the program and the runtime into PREFIX (/usr/local; DESTDIR too)
+#   make package   a Debian package, build/tovrin_1.0_amd64.deb
+#
 # Missing Debian packages are installed when run as root; otherwise the one
-# install line to run is printed.
+# install line to run is printed. `make run` and `make install` need only
+# what the program needs (.ci/run-packages); the tools of the tests,
+# benchmarks, fuzzers and the package (.ci/packages) come with the others.
 
 JOBS     ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
-PACKAGES := $(shell cat .ci/packages)
+RUN_PACKAGES  := $(shell grep -hv '^\#' .ci/run-packages)
+TEST_PACKAGES := $(shell grep -hv '^\#' .ci/packages)
 FUZZ_SECONDS ?= 10
+PREFIX ?= /usr/local
+# Each part of `make test` leaves its counts here (.ci/results).
+RESULTS := build/results
 
-.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan fuzz bench clean
+.PHONY: all deps deps-run build build-run build-asan build-fuzz run install package \
+        test test-normal test-asan fuzz bench clean
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+# install-missing PACKAGES
+define install-missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "installing: $$missing"; \
+	    echo "installing:" $$missing; \
 	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	  else \
-	    echo "Missing packages. Run:"; echo "  sudo apt-get install $$missing"; exit 1; \
+	    echo "Missing packages. Run:"; \
+	    echo "  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y" $$missing; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps-run:
+	$(call install-missing,$(RUN_PACKAGES))
+
+deps:
+	$(call install-missing,$(RUN_PACKAGES) $(TEST_PACKAGES))
+
+# The program alone. A fresh build/ is configured without the tests and
+# benchmarks, whose tools it may not have; one that has them keeps them.
+build-run: deps-run
+	@[ -f build/CMakeCache.txt ] || cmake --preset default -DTOVRIN_TESTS=OFF -DTOVRIN_BENCH=OFF >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target tovrin
 
 build: deps
-	@cmake --preset default >/dev/null
+	@cmake --preset default -DTOVRIN_TESTS=ON -DTOVRIN_BENCH=ON >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
 build-asan: deps
@@ -34,28 +63,45 @@ build-fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
-run: build
+run: build-run
 	@./build/bin/tovrin
 
+install: build-run
+	@cmake --install build --prefix $(PREFIX)
+
+package: build
+	@cpack --config build/CPackConfig.cmake -B build
+
+# The parts of `make test` go on after one fails, so the summary counts
+# every build.
+test: deps
+	@rm -rf $(RESULTS)
+	@$(MAKE) -k test-normal test-asan fuzz || true
+	@.ci/results summary $(RESULTS) normal asan fuzz
+
 test-normal: build
-	@ctest --preset default -j $(JOBS)
+	@.ci/results ctest $(RESULTS) normal --preset default -j $(JOBS)
 
 test-asan: build-asan
 	@ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --preset asan -j $(JOBS)
+	  .ci/results ctest $(RESULTS) asan --preset asan -j $(JOBS)
 
 # A short run of every fuzz target over its corpus folder (fuzz/corpus/NAME).
 fuzz: build-fuzz
-	@for f in build-fuzz/bin/*_fuzz; do \
+	@passed=0; failed=0; \
+	for f in build-fuzz/bin/*_fuzz; do \
 	  [ -x "$$f" ] || continue; name=$$(basename $$f); \
 	  mkdir -p build-fuzz/corpus/$$name; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$name $$( [ -d fuzz/corpus/$$name ] && echo fuzz/corpus/$$name ) >build-fuzz/$$name.log 2>&1 \
-	    || { tail -50 build-fuzz/$$name.log; exit 1; }; \
-	done
-
-test: test-normal test-asan fuzz
+	  if $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$name $$( [ -d fuzz/corpus/$$name ] && echo fuzz/corpus/$$name ) >build-fuzz/$$name.log 2>&1; then \
+	    passed=$$((passed + 1)); \
+	  else \
+	    tail -50 build-fuzz/$$name.log; failed=$$((failed + 1)); \
+	  fi; \
+	done; \
+	.ci/results record $(RESULTS) fuzz $$passed $$failed; \
+	[ $$failed = 0 ]
 
 bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done
