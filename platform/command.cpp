@@ -1,24 +1,37 @@
 // The command interpreter service on POSIX: the redirections parsed out of
 // the line and opened here with open(2), the command started with
 // posix_spawn(3) from an argument vector (never a command text built for a
-// shell), uname(2) for "ver", waitpid(2) for the status.
+// shell), uname(2) for "ver", waitpid(2) for the status. The wait blocks in
+// poll(2) on a pidfd of the child and the keyboard's descriptor, with the
+// time limit as its timeout.
 #include "platform/command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "platform/dos_names.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
 
 namespace platform::command {
 namespace {
+
+constexpr int64_t defaultLimitMs = 5000;
+constexpr int64_t longestLimitMs = INT32_MAX;
+constexpr int fallbackLookMs = 10;  // without a pidfd: how often the child is looked at
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -123,9 +136,90 @@ int answerVersion(int output) {
   return 0;
 }
 
+// A descriptor that becomes readable when child ends (Linux 5.3 on), or -1.
+// Called through syscall(2): the C library's header for it is not usable
+// from C++ everywhere.
+int pidfdOf(pid_t child) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+#else
+  (void)child;
+  return -1;
+#endif
+}
+
+int64_t monotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// TOVRIN_COMMAND_TIMEOUT_MS: a whole number of milliseconds from 1 on;
+// unset, empty, 0 or anything else gives the default.
+int64_t timeLimitMs() {
+  const char* text = std::getenv("TOVRIN_COMMAND_TIMEOUT_MS");
+  if (text == nullptr || *text == '\0') return defaultLimitMs;
+  int64_t ms = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return defaultLimitMs;
+    ms = std::min(ms * 10 + (*c - '0'), longestLimitMs);
+  }
+  return ms > 0 ? ms : defaultLimitMs;
+}
+
+// The status waitpid gives as the service reports it.
+int statusOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+int reap(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return statusOf(status);
+}
+
+// Waits for child, the leader of its own process group, at most the time
+// limit; then the whole group is killed. While it waits, keys that arrive
+// are taken in, so a Ctrl-C ends the program as at a key wait (and the
+// ending kills the group). Never spins: one poll until the child ends, a
+// key comes or the time is up.
+int waitWithLimit(pid_t child) {
+  const int64_t deadlineMs = monotonicMs() + timeLimitMs();
+  const int childFd = pidfdOf(child);
+  int keysFd = keyboard::watchFd();
+  int status = -1;
+  for (;;) {
+    int raw = 0;
+    const pid_t done = ::waitpid(child, &raw, WNOHANG);
+    if (done == child) {
+      status = statusOf(raw);
+      break;
+    }
+    if (done < 0 && errno != EINTR) break;
+    const int64_t leftMs = deadlineMs - monotonicMs();
+    if (leftMs <= 0) {
+      ::kill(-child, SIGKILL);
+      status = reap(child);
+      break;
+    }
+    pollfd fds[2] = {{childFd, POLLIN, 0}, {keysFd, POLLIN, 0}};
+    const int64_t waitMs = childFd >= 0 ? leftMs : std::min<int64_t>(leftMs, fallbackLookMs);
+    if (::poll(fds, 2, static_cast<int>(waitMs)) <= 0) continue;
+    if ((fds[1].revents & POLLNVAL) != 0) keysFd = -1;
+    else if (fds[1].revents != 0) keyboard::takeInput();
+  }
+  if (childFd >= 0) ::close(childFd);
+  return status;
+}
+
 // Starts program with arguments, its output on output (or /dev/null), its
 // input and standard error on /dev/null, in a session of its own, and waits
-// for it. The status, or -1 (errno set) when it could not be started.
+// for it within the time limit. The status, or -1 (errno set) when it could
+// not be started.
 int spawnAndWait(const std::string& program, char* const arguments[], int output) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -156,13 +250,10 @@ int spawnAndWait(const std::string& program, char* const arguments[], int output
     errno = error;
     return -1;
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  process::setRunningChildGroup(child);  // a session leader: its group is its own id
+  const int status = waitWithLimit(child);
+  process::setRunningChildGroup(0);
+  return status;
 }
 
 }  // namespace

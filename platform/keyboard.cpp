@@ -78,6 +78,23 @@ void idle() {
   if (state.backend != nullptr) state.backend->idle();
 }
 
+int watchFd() { return state.backend != nullptr ? state.backend->watchFd() : -1; }
+
+void takeInput() {
+  if (state.backend == nullptr) return;
+  state.backend->pump(0);
+  bool scanCode = state.scanCodeNext;
+  for (const uint8_t byte : state.queue) {
+    if (scanCode) {
+      scanCode = false;
+    } else if (byte == 0) {
+      scanCode = true;  // Ctrl-@ and the like: 0, then a scan code that may be 3
+    } else if (byte == 3) {
+      process::systemBreak();
+    }
+  }
+}
+
 void push(uint8_t byte) { state.queue.push_back(byte); }
 
 void pushExtended(uint8_t scanCode) {

@@ -33,6 +33,10 @@ struct Backend {
   // A program is idle (a delay is starting). A byte stream types its next
   // key here; live backends need do nothing.
   virtual void idle() {}
+  // The descriptor that becomes readable when input arrives, for waits on
+  // something else that must still see a break; -1 when there is none to
+  // watch (a byte stream types its keys only when a key is needed).
+  virtual int watchFd() const { return -1; }
 };
 
 void setBackend(Backend* backend);  // null: no keyboard, nothing ever waits
@@ -53,6 +57,14 @@ void blockForInput();
 
 // Called by the clock before a delay.
 void idle();
+
+// For a wait that is not for a key (the command interpreter's): the
+// backend's descriptor to watch beside what the wait waits for (-1: none),
+// and the look to make when it is readable: what arrived is taken into the
+// queue, and a Ctrl-C anywhere among the queued keys ends the program as
+// the system's break does. Other keys stay queued for the program.
+int watchFd();
+void takeInput();
 
 // For backends: deliver keys.
 void push(uint8_t byte);

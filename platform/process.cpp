@@ -33,6 +33,15 @@ struct ProcessState {
   bool signalsInstalled = false;
 };
 ProcessState state;
+volatile sig_atomic_t runningChildGroup = 0;  // read by the signal handlers
+
+// Kills the running command's whole group; async-signal-safe.
+void endRunningChild() {
+  const int group = runningChildGroup;
+  if (group <= 0) return;
+  runningChildGroup = 0;
+  ::kill(-group, SIGKILL);
+}
 
 void writeError(const char* text) {
   if (::write(STDERR_FILENO, text, std::strlen(text)) < 0) {
@@ -66,6 +75,7 @@ void dieBy(int signal) {
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void*) {
+  endRunningChild();
   terminal::restoreFromSignal();
   if (state.signalSilencer != nullptr) state.signalSilencer();
   if (signal == SIGFPE && info != nullptr) {
@@ -105,7 +115,10 @@ void installSignalHandlers() {
 
 void setSignalSilencer(void (*silence)()) { state.signalSilencer = silence; }
 
+void setRunningChildGroup(int processGroup) { runningChildGroup = processGroup; }
+
 void shutdown() {
+  endRunningChild();
   speaker::toneOff();
   display::stop();
   terminal::restore();

@@ -30,6 +30,11 @@ void installSignalHandlers();
 // async-signal-safe function, or null.
 void setSignalSilencer(void (*silence)());
 
+// The process group of a command the program waits for (the command
+// interpreter service's child; 0: none). Every ending, the fatal signals'
+// too, kills that whole group first, so no command outlives the program.
+void setRunningChildGroup(int processGroup);
+
 // Tests: called with the exit code (or -2 for a break) just before the
 // process ends, after the shutdown; lets a death test print what it needs.
 void setExitObserver(void (*observer)(int code));

@@ -411,6 +411,8 @@ class WindowKeyboard final : public keyboard::Backend {
     drainWindow();
     if (state.innerKeyboard != nullptr) state.innerKeyboard->idle();
   }
+  // The terminal's keys still count while the window is open.
+  int watchFd() const override { return terminal::inputFd(); }
 };
 WindowKeyboard windowKeyboard;
 

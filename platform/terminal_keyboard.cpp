@@ -47,6 +47,8 @@ class TerminalKeyboard final : public Backend {
     }
   }
 
+  int watchFd() const override { return fd; }
+
  private:
   static constexpr int64_t noLook = INT64_MIN;
   static constexpr int64_t lookGapUs = 10;

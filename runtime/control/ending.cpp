@@ -28,10 +28,18 @@ constexpr int16_t promptToneMs = 250;
 constexpr int boxLeft = 248, boxTop = 382, boxRight = 390, boxBottom = 400;
 constexpr int solidFill = 1;
 
+// Keys typed while the buttons are held go through the key-waiting test and
+// are dropped at once, as the flush after the wait would drop them: a
+// Ctrl-C among them ends the program as the system's break, and the end of
+// the keyboard input ends it in the blocking wait, so a release that never
+// comes (the button let go outside the window, a report cut off) cannot
+// hold the ending up. The keyboard is emptied before each wait, so the wait
+// blocks until new input comes rather than waking for keys already there.
 void waitForMouseRelease() {
   int16_t x = 0, y = 0, buttons = 0;
   mouseRead(x, y, buttons);
   while (buttons != 0) {
+    flushKeyboard();
     platform::mouse::waitForMouse();
     mouseRead(x, y, buttons);
   }

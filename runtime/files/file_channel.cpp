@@ -130,13 +130,19 @@ void openFile(const RtString& name, int16_t mode) {
   while (equalsText(strMid(local, 0, 0), " ") != 0) assign(local, strFrom(local, 1));
   state.channelEndPending = 0;
   if (mode > 0) {
-    if (!platform::files::findFirst(textOf(local))) {
+    // A file that is there but cannot be opened (no read permission, no
+    // descriptor left) ends the program as a name not found does: a handle
+    // of -1 would make every later read fail and no read loop could end.
+    const int handle = platform::files::findFirst(textOf(local))
+                           ? platform::files::open(textOf(local), platform::files::OpenFlags::read)
+                           : -1;
+    if (handle < 0) {
       platform::screen::write("Cannot open '");
       platform::screen::write(cStr(local));
       showLine("' for input");
       endWithPrompt(-1);
     }
-    storeHandle(platform::files::open(textOf(local), platform::files::OpenFlags::read));
+    storeHandle(handle);
     return;
   }
   const auto flags = mode < 0 ? platform::files::OpenFlags::write : platform::files::OpenFlags::append;
@@ -146,7 +152,7 @@ void openFile(const RtString& name, int16_t mode) {
 void readByte(int16_t& value, int16_t& ended) {
   uint8_t byte = 0;
   const int32_t got = platform::files::read(state.channelHandle, &byte, 1);
-  ended = got == 0 ? 1 : 0;
+  ended = got <= 0 ? 1 : 0;  // a failed read is the end too: every read loop stops
   value = got == 1 ? byte : 0;
 }
 
@@ -180,12 +186,8 @@ void readLineLimited(RtString& line, int16_t count, int16_t& ended) {
   int32_t pass = 1;
   while (pass <= count) {
     const int32_t held = bytes.available();
-    ended = held == 0 ? 1 : 0;
+    ended = held <= 0 ? 1 : 0;  // a failed read is the end too: every read loop stops
     if (ended == 1) break;
-    if (held < 0) {  // a failed read delivers NUL, which adds nothing
-      ++pass;
-      continue;
-    }
     const uint8_t* run = bytes.data();
     const int32_t passesLeft = count - pass + 1;
     const int32_t limit = held < passesLeft ? held : passesLeft;

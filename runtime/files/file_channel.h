@@ -8,8 +8,8 @@
 // There is one handle, channelHandle: 0 (standard input) before any open,
 // -1 after an open that failed. A new open replaces it without closing the
 // file before, which stays open and untouched until the program ends.
-// Transfers after closeChannel fail: reads report no end (ended 0), writes
-// report failed = 1.
+// Transfers after closeChannel fail: reads report the end (ended 1), as
+// every read that fails does, and writes report failed = 1.
 //
 // Out-parameters are marked "out:"; every other argument is only read.
 #pragma once
@@ -33,12 +33,14 @@ bool parseChannelRequest(const RtString& request, int16_t& mode, RtString& name)
 
 // Opens name (its leading spaces stripped) for reading (mode > 0), writing
 // (mode < 0: created or emptied) or appending (mode 0: created if missing).
-// A name to read that does not exist as a file shows
-// "Cannot open '<name>' for input" and ends the program with code -1.
+// A name to read that does not exist as a file, or whose file cannot be
+// opened, shows "Cannot open '<name>' for input" and ends the program with
+// code -1.
 void openFile(const RtString& name, int16_t mode);
 
-// One byte, 0-255. out ended: 1 at the end of the file, else 0 (also when
-// the read failed). The value is not significant when ended is 1.
+// One byte, 0-255. out ended: 1 at the end of the file or when the read
+// failed (an error is taken as the end), else 0. The value is not
+// significant when ended is 1.
 void readByte(int16_t& value, int16_t& ended);
 
 // The low 8 bits of value as one byte. out failed: 1 unless it was written.
@@ -47,7 +49,8 @@ void writeByte(int16_t value);
 
 // One line of at most 256 characters. out ended: 0 a line was read (ended
 // by LF or CR LF, or cut at 256); -1 the file's last line had no line end
-// and is delivered now; 1 the end of the file, line empty.
+// and is delivered now; 1 the end of the file, line empty. A read that
+// fails counts as the end of the file, here and in readLineLimited.
 void readLine(RtString& line, int16_t& ended);
 
 // A line of at most count characters kept (256 at most; bytes beyond are

@@ -157,6 +157,35 @@ TEST_F(EndingTest, AHeldButtonIsWaitedForUnlessTheCodeIsNegative) {
   EXPECT_EXIT(rt::quitWithCode(-1), ExitedWithCode(255), literal("[exit -1 at 1 ms]"));
 }
 
+// A release that never comes (let go outside the window, its report cut
+// off): a Ctrl-C typed meanwhile, even behind another key, ends the wait as
+// the system's break; with no input left at all, the end of the keyboard
+// input ends it.
+TEST_F(EndingTest, AReleaseThatNeverComesGivesWayToABreakOrTheEndOfTheInput) {
+  struct Case {
+    const char* name;
+    const char* keys;  // typed at 500 ms, while the ending waits
+    std::string report;
+  };
+  const Case cases[] = {
+      {"Ctrl-C behind a key", "a\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
+      {"Ctrl-C", "\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
+      {"no more input", "", "input has ended"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::script::start();
+    rt::resetEndingState();
+    rt::resetMouseState();
+    tovrin_test::reportAtExit();
+    platform::script::useMouse();
+    platform::script::mouseAt(0, 100, 40, 1);
+    rt::startProgram();
+    platform::script::keysAt(500, c.keys);
+    EXPECT_EXIT(rt::quitProgram(), ::testing::KilledBySignal(SIGINT), c.report);
+  }
+}
+
 TEST_F(EndingTest, ReleaseHidesAShownCursorOnce) {
   platform::script::useMouse();
   rt::startProgram();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -124,6 +125,30 @@ TEST(DialogueTerminalTest, CtrlCEndsWithCode1) {
   EXPECT_TRUE(status.exitedWith(1)) << status;
   EXPECT_TRUE(s.settingsRestored());
   EXPECT_FALSE(tovrin_test::fileExists("output"));
+}
+
+// A mouse button pressed and never let go (its release lost): the ending
+// after the visit waits for the release, and Ctrl-C ends that wait as the
+// system's break, with the terminal put back and mouse reporting off.
+TEST(DialogueTerminalTest, CtrlCEndsTheWaitForALostMouseRelease) {
+  tovrin_test::TempTree tree;
+  TerminalSession s(TOVRIN_BINARY);
+  firstWish(s, "tea\r");
+  ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
+  s.send("\x1b[<0;10;5M");  // the left button goes down; no release follows
+  s.send("2\r");
+  ASSERT_TRUE(s.waitForText("The Tovrin has left.")) << s.screenText();
+  s.send("q");  // the visit's end: the ending now waits for the button
+  s.settle(200);
+  ASSERT_TRUE(s.running()) << s.screenText();
+  s.send("\x03");
+  const ExitStatus status = s.waitExit();
+  EXPECT_TRUE(status.killedBy(SIGINT)) << status;  // shell status 130
+  EXPECT_TRUE(s.settingsRestored());
+  EXPECT_FALSE(s.alternateScreen());
+  const std::size_t on = s.output().rfind("\x1b[?1003h");
+  ASSERT_NE(on, std::string::npos);
+  EXPECT_NE(s.output().find("\x1b[?1003l", on), std::string::npos);
 }
 
 // Key to echo: each key written into the terminal until the emulator shows

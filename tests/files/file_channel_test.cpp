@@ -4,7 +4,9 @@
 #include "runtime/files/file_channel.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,17 +187,119 @@ TEST_F(FileChannelTest, NamesOpenAsGiven) {
   EXPECT_EQ(screenText(), "");
 }
 
-TEST_F(FileChannelTest, AFileThatIsThereButCannotBeReadGivesMinusOne) {
+// Found, then refused by the system: the same message and ending as a name
+// that is not there, since a handle of -1 could never be read to its end.
+TEST_F(FileChannelTest, AFileThatIsThereButCannotBeOpenedEndsAsOneNotFound) {
   writeFile("locked.txt", "secret\r\n");
-  // Found, then refused by the system (as a file without read permission is).
-  platform::files::failAfter(platform::files::Operation::open, 1, EACCES);
-  rt::openChannel(rt::RtString("read locked.txt"));
-  EXPECT_EQ(rt::channelHandle(), -1);
-  EXPECT_EQ(screenText(), "");
-  int16_t ended = 5;
-  int16_t value = 0;
-  rt::readByte(value, ended);
-  EXPECT_EQ(ended, 0);
+  platform::script::keysAt(2000, "k");
+  tovrin_test::reportAtExit();
+  for (const int error : {EACCES, EMFILE}) {
+    platform::files::failAfter(platform::files::Operation::open, 1, error);
+    EXPECT_EXIT(rt::openChannel(rt::RtString("read locked.txt")), ::testing::ExitedWithCode(255),
+                "exit -1 (.|\n)*\\[row 1:Cannot open 'locked.txt' for input\\]\n"
+                "(.|\n)*Press any key\\.\\.\\.")
+        << error;
+  }
+}
+
+// As root no file is unreadable, so the child that opens it becomes the
+// ordinary user nobody first; the dumpable flag that change of user clears
+// is set again, so the sanitizers can still look at the process.
+bool becomeOrdinaryUser() {
+  if (::geteuid() != 0) return true;
+  constexpr uid_t nobody = 65534;
+  return ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0;
+}
+
+bool ordinaryUserCanBeHad() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(becomeOrdinaryUser() ? 0 : 1);
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FileChannelTest, AFileWithoutReadPermissionEndsAsOneNotFound) {
+  if (!ordinaryUserCanBeHad()) {
+    GTEST_SKIP() << "running as root without a way to become an ordinary user: no file can be made unreadable";
+  }
+  writeFile("locked.txt", "secret\r\n");
+  ASSERT_EQ(::chmod("locked.txt", 0200), 0);
+  ASSERT_EQ(::chmod(tree.path().c_str(), 0755), 0);  // the ordinary user may look in
+  platform::script::keysAt(2000, "k");
+  tovrin_test::reportAtExit();
+  EXPECT_EXIT(
+      {
+        if (!becomeOrdinaryUser()) std::_Exit(2);
+        rt::openChannel(rt::RtString("read locked.txt"));
+      },
+      ::testing::ExitedWithCode(255), "\\[row 1:Cannot open 'locked.txt' for input\\]");
+}
+
+// The read loop of the README, turned at most 1000 times: the lines it
+// printed, and whether it stopped by itself.
+struct LoopRun {
+  std::vector<std::string> lines;
+  bool stopped = false;
+  bool operator==(const LoopRun&) const = default;
+  friend void PrintTo(const LoopRun& run, std::ostream* out) {
+    *out << (run.stopped ? "stopped after" : "still turning after");
+    for (const std::string& line : run.lines) *out << " \"" << line << "\"";
+  }
+};
+
+LoopRun readmeLoop() {
+  LoopRun run;
+  rt::RtString line;
+  int16_t ended = 0;
+  int turns = 0;
+  for (rt::readLine(line, ended); ended != 1; rt::readLine(line, ended)) {
+    if (++turns > 1000) return run;
+    run.lines.emplace_back(rt::cStr(line));
+  }
+  run.stopped = true;
+  return run;
+}
+
+// Files that end in a failed read rather than at their end: the loop stops
+// all the same, with every line read before the failure.
+TEST_F(FileChannelTest, TheReadmeLoopEndsOnEveryFileThatCanBeOpened) {
+  struct Case {
+    const char* name;
+    void (*prepare)();  // opens the channel
+    LoopRun expected;
+  };
+  const Case cases[] = {
+      {"/proc/self/mem (every read fails with EIO)",
+       [] { rt::openChannel(rt::RtString("read /proc/self/mem")); }, {{}, true}},
+      {"a file removed while it is read",
+       [] {
+         writeFile("gone.txt", "one\r\ntwo\r\nlast");
+         rt::openChannel(rt::RtString("read gone.txt"));
+         ::unlink("gone.txt");
+       },
+       {{"one", "two", "last"}, true}},
+      {"a read that fails in a line",
+       [] {
+         writeFile("in.txt", "first\r\nsecond\r\n");
+         platform::files::setReadAhead(4);
+         rt::openChannel(rt::RtString("read in.txt"));
+         platform::files::failAfter(platform::files::Operation::read, 2, EIO);
+       },
+       {{"firs"}, true}},
+      {"a closed channel",
+       [] {
+         writeFile("in.txt", "first\r\n");
+         rt::openChannel(rt::RtString("read in.txt"));
+         rt::closeChannel();
+       },
+       {{}, true}},
+  };
+  for (const Case& c : cases) {
+    platform::files::resetFilesState();
+    c.prepare();
+    ASSERT_NE(rt::channelHandle(), -1) << c.name;
+    EXPECT_EQ(readmeLoop(), c.expected) << c.name;
+  }
 }
 
 TEST_F(FileChannelTest, ReadOfANameNotThereEndsWithMinusOne) {
@@ -298,8 +403,8 @@ TEST_F(FileChannelTest, TransfersAfterCloseFail) {
   int16_t value = 0;
   int16_t ended = 5;
   rt::readByte(value, ended);
-  EXPECT_EQ(ended, 0);
-  EXPECT_EQ(readLines(2), (Results{{"", 0}, {"", 0}}));
+  EXPECT_EQ(ended, 1);  // a failed read, taken as the end
+  EXPECT_EQ(readLines(2), (Results{{"", 1}, {"", 1}}));
   EXPECT_EQ(readFile("other"), "");
   ::close(other);
 
@@ -309,7 +414,7 @@ TEST_F(FileChannelTest, TransfersAfterCloseFail) {
   EXPECT_EQ(readLines(1), (Results{{"z", -1}}));
   rt::closeChannel();
   EXPECT_EQ(rt::channelEndPending(), 1);
-  EXPECT_EQ(readLines(2), (Results{{"", 1}, {"", 0}}));
+  EXPECT_EQ(readLines(2), (Results{{"", 1}, {"", 1}}));
 }
 
 TEST_F(FileChannelTest, OpenInAMissingDirectoryGivesMinusOneQuietly) {
@@ -366,18 +471,20 @@ TEST_F(FileChannelTest, AFileRemovedOrCutWhileOpen) {
   EXPECT_EQ(readLines(2), (Results{{std::string(44, 'c'), -1}, {"", 1}}));
 }
 
-TEST_F(FileChannelTest, AFailedReadIsNoEnd) {
+TEST_F(FileChannelTest, AFailedReadIsTheEnd) {
   writeFile("in.txt", "ab\r\ncd\r\n");
   platform::files::setReadAhead(1);
   rt::openChannel(rt::RtString("read in.txt"));
   platform::files::failAfter(platform::files::Operation::read, 2, EIO);
-  // a, then the failure (nothing), then b and the line end.
-  EXPECT_EQ(readLines(2), (Results{{"ab", 0}, {"cd", 0}}));
+  // a, then the failure: the line so far as the last one, then the end.
+  // A later read tries the file again: nothing after the failure is lost.
+  EXPECT_EQ(readLines(4), (Results{{"a", -1}, {"", 1}, {"b", 0}, {"cd", 0}}));
   platform::files::failAfter(platform::files::Operation::read, 1, EIO);
-  int16_t value = 0;
-  int16_t ended = 1;
+  int16_t value = 7;
+  int16_t ended = 0;
   rt::readByte(value, ended);
-  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(value, 0);
   // The read after a CR fails: the CR stays, as at the end of the file.
   writeFile("cr.txt", "a\rb\r\n");
   rt::openChannel(rt::RtString("read cr.txt"));

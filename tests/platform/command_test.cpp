@@ -1,15 +1,18 @@
 // The command interpreter service on real processes: redirection on the
 // mapped name (never read by a shell), the status and the failures, the
-// platform's "ver", COMSPEC's argument vector, and a terminal left alone.
+// platform's "ver", COMSPEC's argument vector, a terminal left alone, and
+// the time limit with its setting.
 #include "platform/command.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "support/environment.h"
+#include "support/processes.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -18,6 +21,8 @@ using platform::command::run;
 using tovrin_test::fileExists;
 using tovrin_test::readFile;
 using tovrin_test::ScopedVariable;
+
+constexpr const char* slowInterpreter = TOVRIN_SOURCE_DIR "/tests/programs/slow_interpreter.sh";
 
 class CommandTest : public testing::Test {
  protected:
@@ -85,6 +90,33 @@ TEST_F(CommandTest, ComspecGetsSlashCAndTheCommand) {
   EXPECT_EQ(run("ver > c:\\v"), 0);
   EXPECT_EQ(run("dir  a;b   >>c:\\v"), 0);
   EXPECT_EQ(readFile(tree.at("v")), "/c ver\n/c dir  a;b\n");
+}
+
+// An interpreter that never answers is ended at the time limit with its
+// whole process group, its own child too; SIGKILL ended it, as the status
+// says. What it wrote before is kept.
+TEST_F(CommandTest, AnInterpreterThatNeverAnswersEndsAtTheLimitWithItsGroup) {
+  const std::string pids = tree.at("pids");
+  ScopedVariable interpreter("COMSPEC", slowInterpreter);
+  ScopedVariable pidFile("PID_FILE", pids.c_str());
+  ScopedVariable limit("TOVRIN_COMMAND_TIMEOUT_MS", "300");
+  EXPECT_EQ(tovrin_test::inAChild([] { return run("ver > c:\\out"); }, 30000), 128 + SIGKILL);
+  EXPECT_TRUE(fileExists(tree.at("out")));
+  const std::vector<pid_t> ids = tovrin_test::processIdsIn(pids);
+  ASSERT_EQ(ids.size(), 2u) << "the interpreter and its sleep";
+  for (const pid_t id : ids) EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
+}
+
+// The setting is a whole number of milliseconds from 1 on; anything else
+// is the default of 5 s, never a limit of nothing, so an interpreter that
+// takes 0.2 s finishes. A number too large for the wait is its longest.
+TEST_F(CommandTest, ATimeLimitThatIsNoWholeNumberIsTheDefault) {
+  ScopedVariable interpreter("COMSPEC", slowInterpreter);
+  ScopedVariable sleep("SLEEP_SECONDS", "0.2");
+  for (const char* setting : {"", "0", "-5", "abc", "300ms", "99999999999999999999"}) {
+    ScopedVariable limit("TOVRIN_COMMAND_TIMEOUT_MS", setting);
+    EXPECT_EQ(run("ver"), 0) << "'" << setting << "'";
+  }
 }
 
 }  // namespace

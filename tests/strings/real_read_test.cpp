@@ -67,6 +67,8 @@ TEST(RealRead, ExponentWrapsAtSixteenBits) {
   expectRead("1e65536", 1.0);     // 65536 wraps to 0
   expectRead("1e65538", 100.0);
   expectRead("1e-65535", 10.0);   // -65535 wraps to 1
+  expectRead("1e65535", 0.1);     // 32768-65535 count as 65536 less
+  expectRead("1e32768", 0.0);     // 10^-32768
 }
 
 // The mended fault: with the traps on, a value beyond the range of a double

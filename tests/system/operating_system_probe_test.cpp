@@ -3,16 +3,24 @@
 // answers "ver" with a chosen text: the three results, the line that
 // decides, the files left behind, and the platform's own answer when no
 // interpreter is named; in a real terminal, nothing of the interpreter
-// shows.
+// shows. An interpreter that never answers (tests/programs/
+// slow_interpreter.sh) is ended at the time limit, or by any ending of the
+// program, with everything it started.
 #include "runtime/system/operating_system_probe.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/environment.h"
+#include "support/processes.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
 
@@ -24,6 +32,7 @@ using tovrin_test::ScopedVariable;
 using tovrin_test::writeFile;
 
 constexpr const char* interpreter = TOVRIN_SOURCE_DIR "/tests/programs/version_interpreter.sh";
+constexpr const char* slowInterpreter = TOVRIN_SOURCE_DIR "/tests/programs/slow_interpreter.sh";
 
 class ProbeTest : public testing::Test {
  protected:
@@ -135,6 +144,70 @@ TEST_F(ProbeTest, InATerminalNothingOfTheInterpreterShows) {
   EXPECT_TRUE(session.waitExit().exitedWith(0));
   EXPECT_EQ(readFile(log), "probe 1\n");
   EXPECT_EQ(readFile(answer), "MS DOS Version 6.22\n");
+}
+
+// An interpreter that sleeps for 1000 s: the probe comes back at the time
+// limit with 0, the temporary file it made empty, and no process of the
+// interpreter is left. The probe runs in a child, so that a wait without
+// a limit fails here rather than hanging the suite.
+TEST_F(ProbeTest, AnInterpreterThatNeverAnswersIsEndedAtTheTimeLimit) {
+  std::filesystem::create_directories(misc);
+  const std::string pids = tree.at("pids");
+  ScopedVariable slow("COMSPEC", slowInterpreter);
+  ScopedVariable pidFile("PID_FILE", pids.c_str());
+  ScopedVariable limit("TOVRIN_COMMAND_TIMEOUT_MS", "300");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(tovrin_test::inAChild([] { return static_cast<int>(rt::probeOperatingSystem()); }, 30000), 0);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::printf("probe with a time limit of 300 ms came back after %lld ms\n", static_cast<long long>(ms.count()));
+  EXPECT_FALSE(fileExists(answer));
+  EXPECT_EQ(readFile(temporary), "");
+  const std::vector<pid_t> ids = tovrin_test::processIdsIn(pids);
+  ASSERT_EQ(ids.size(), 2u) << "the interpreter and its sleep";
+  for (const pid_t id : ids) EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
+}
+
+// While the probe waits for an interpreter that never answers (with a time
+// limit far beyond the test), every ending of the program ends the
+// interpreter's whole group: a Ctrl-C, which ends the wait as the system's
+// break ends a key wait; a signal; the terminal going away.
+TEST_F(ProbeTest, EveryEndingDuringTheWaitEndsTheInterpreter) {
+  struct Case {
+    const char* name;
+    std::function<void(tovrin_test::TerminalSession&)> end;
+    int endsBy;
+  };
+  const Case cases[] = {
+      {"Ctrl-C", [](tovrin_test::TerminalSession& s) { s.send("\x03"); }, SIGINT},
+      {"SIGTERM", [](tovrin_test::TerminalSession& s) { s.sendSignal(SIGTERM); }, SIGTERM},
+      {"hang-up", [](tovrin_test::TerminalSession& s) { s.hangUp(); }, SIGHUP},
+  };
+  std::filesystem::create_directories(misc);
+  const std::string pids = tree.at("pids");
+  ScopedVariable slow("COMSPEC", slowInterpreter);
+  ScopedVariable pidFile("PID_FILE", pids.c_str());
+  ScopedVariable limit("TOVRIN_COMMAND_TIMEOUT_MS", "600000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(pids);
+    const std::string log = tree.at("log");
+    tovrin_test::TerminalSession session(CONTROL_PROBE, {"os-probe", log}, 80, 25);
+    ASSERT_TRUE(session.waitForText("before")) << session.screenText();
+    ASSERT_TRUE(session.waitFor([&] { return fileExists(pids); })) << "the interpreter did not start";
+    c.end(session);
+    const tovrin_test::ExitStatus status = session.waitExit();
+    EXPECT_TRUE(status.killedBy(c.endsBy)) << status;
+    if (c.endsBy != SIGHUP) {  // a terminal gone has no settings
+      EXPECT_TRUE(session.settingsRestored());
+    }
+    if (c.endsBy == SIGINT) {
+      EXPECT_EQ(session.row(2), "^C") << session.screenText();
+    }
+    EXPECT_EQ(readFile(log), "");  // the probe never came back
+    const std::vector<pid_t> ids = tovrin_test::processIdsIn(pids);
+    ASSERT_EQ(ids.size(), 2u) << "the interpreter and its sleep";
+    for (const pid_t id : ids) EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
+  }
 }
 
 }  // namespace
