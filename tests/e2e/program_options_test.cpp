@@ -29,7 +29,7 @@ TEST(ProgramOptionsTest, HelpNamesTheEnvironmentAndTheStatuses) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Usage: tovrin [OPTION]... [WORD]...\n", 0), 0u) << run.out;
   for (const char* named :
-       {"--help", "--version", "TOVRIN_DRIVE_X", "COMSPEC", "TOVRIN_SDL_LIBRARY", "DISPLAY", "WAYLAND_DISPLAY",
+       {"--help", "--version", "TOVRIN_DRIVE_X", "COMSPEC", "TOVRIN_COMMAND_TIMEOUT_MS", "TOVRIN_SDL_LIBRARY", "DISPLAY", "WAYLAND_DISPLAY",
         "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "TERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  255 ", "\n  129 ",
         "\n  130 ", "\n  136 ", "\n  128+N "}) {
     EXPECT_NE(run.out.find(named), std::string::npos) << named;
