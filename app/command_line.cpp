@@ -2,6 +2,7 @@
 // and the texts of --help, --version and a bad option.
 #include "app/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -157,7 +158,7 @@ int answer(const CommandLine& line) {
       std::fprintf(stderr, "%s\n", line.problem.c_str());
       return 2;
   }
-  std::fputs("tovrin: cannot write the standard output\n", stderr);
+  std::fprintf(stderr, "tovrin: cannot write the standard output: %s\n", std::strerror(errno));
   return 1;
 }
 

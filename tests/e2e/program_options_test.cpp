@@ -48,6 +48,15 @@ TEST(ProgramOptionsTest, VersionIsOneLine) {
   }
 }
 
+// An answer that cannot be written is not a success: status 1 and why.
+TEST(ProgramOptionsTest, AnswerThatCannotBeWrittenIsStatus1) {
+  for (const char* option : {"--help", "--version"}) {
+    const auto run = runPiped("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", TOVRIN_BINARY, option}, "");
+    EXPECT_TRUE(run.status.exitedWith(1)) << option << " " << run.status;
+    EXPECT_EQ(run.err, "tovrin: cannot write the standard output: No space left on device\n") << option;
+  }
+}
+
 // Nothing of the program runs: stdout stays empty and the keys unread.
 TEST(ProgramOptionsTest, BadOptionIsOneLineOnStderrAndStatus2) {
   const std::vector<std::vector<std::string>> commands = {
