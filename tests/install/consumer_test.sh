@@ -10,26 +10,16 @@
 #   consumer_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
-source=$2
+tree=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-# Runs a command with its output in a log, shown when it fails.
-quiet() {
-  "$@" >"$work/log" 2>&1 || { cat "$work/log"; echo "FAILED: $*"; exit 1; }
-}
+source "$here/harness.sh"
 
 quiet cmake --install "$build" --prefix "$work/prefix"
-quiet cmake -S "$source/examples" -B "$work/examples" -DCMAKE_PREFIX_PATH="$work/prefix"
+quiet cmake -S "$tree/examples" -B "$work/examples" -DCMAKE_PREFIX_PATH="$work/prefix"
 quiet cmake --build "$work/examples" -j 4
 export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
 # shellcheck disable=SC2046  # the flags are separate words
-quiet "${CXX:-c++}" -std=c++20 -o "$work/guess-pc" "$source/examples/guess.cpp" \
+quiet "${CXX:-c++}" -std=c++20 -o "$work/guess-pc" "$tree/examples/guess.cpp" \
   $(pkg-config --static --cflags --libs tovrin)
 
 # check NAME STATUS KEYS PROGRAM [ARG...]: KEYS as printf %b reads them.
@@ -65,7 +55,6 @@ header=$(od -An -tx1 -N24 boxes.png | tr -d ' \n')
 [ "$header" = 89504e470d0a1a0a0000000d4948445200000280000001e0 ] ||
   fail "boxes.png is not a 640x480 PNG: $header"
 
-quiet cmake -S "$here/parent" -B "$work/parent" -DTOVRIN_SOURCE_DIR="$source"
+quiet cmake -S "$here/parent" -B "$work/parent" -DTOVRIN_SOURCE_DIR="$tree"
 
-[ "$failures" = 0 ] || exit 1
-echo "the installed package: examples built and run, a parent project configured"
+finish "the installed package: examples built and run, a parent project configured"

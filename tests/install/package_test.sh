@@ -7,17 +7,10 @@
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
-source=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+tree=$2
+source "$(dirname "$0")/harness.sh"
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/log" 2>&1 ||
-  { cat "$work/log"; echo "FAILED: cpack"; exit 1; }
+quiet cpack --config "$build/CPackConfig.cmake" -B "$work/package"
 debs=("$work"/package/*.deb)
 [ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || { echo "FAILED: not one .deb: ${debs[*]}"; exit 1; }
 deb=${debs[0]}
@@ -33,7 +26,7 @@ for file in usr/bin/tovrin usr/share/man/man1/tovrin.1 \
   usr/share/doc/tovrin/LICENSE usr/share/doc/tovrin/THIRD-PARTY.md; do
   [ -f "$work/root/$file" ] || fail "the package lacks /$file"
 done
-cmp -s "$source/LICENSE" "$work/root/usr/share/doc/tovrin/LICENSE" || fail "LICENSE differs from the tree's"
+cmp -s "$tree/LICENSE" "$work/root/usr/share/doc/tovrin/LICENSE" || fail "LICENSE differs from the tree's"
 
 printf 'tea\r2\r ' | timeout 30 "$work/root/usr/bin/tovrin" >"$work/visit.txt" 2>"$work/visit.err" ||
   fail "the unpacked program ended with status $?"
@@ -42,5 +35,4 @@ printf '%s\n' 'The Tovrin version 1.0' 'What would you like, sir?' ' tea' 'The T
 diff -u "$work/expected.txt" "$work/visit.txt" || fail "the visit's transcript differs"
 [ ! -s "$work/visit.err" ] || fail "stderr: $(cat "$work/visit.err")"
 
-[ "$failures" = 0 ] || exit 1
-echo "the package: $(basename "$deb") holds the program, the runtime and the licence; the program runs"
+finish "the package: $(basename "$deb") holds the program, the runtime and the licence; the program runs"
