@@ -6,10 +6,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tovrin)
 set(CPACK_PACKAGE_VENDOR "The Tovrin developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polite text-mode servant, and the runtime of its language")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The Tovrin asks what you would like, hands it to you in words, and keeps offering more until you decline. \
-It comes with the static runtime its language's programs are built against (C++20 headers, a CMake package and a \
-pkg-config file).")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "The Tovrin asks what you would like, hands it to you in words, and keeps"
+  "offering more until you decline. It comes with the static runtime that"
+  "the programs of its language are built against: C++20 headers, a CMake"
+  "package and a pkg-config file.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
