@@ -1,7 +1,7 @@
 # The two commands of the README, and the installing ones:
 #
 #   make run       build the program alone and start it in this terminal
-#   make test      build everything, run every test (normal and sanitizer
+#   make test      build everything, run every test (g++, clang and sanitizer
 #                  builds, short fuzz runs), end with "N passed, N failed"
 #   make install   the program and the runtime into PREFIX (/usr/local; DESTDIR too)
 #   make package   a Debian package, build/tovrin_1.0_amd64.deb
@@ -20,8 +20,8 @@ PREFIX ?= /usr/local
 # Each part of `make test` leaves its counts here (.ci/results).
 RESULTS := build/results
 
-.PHONY: all deps deps-run build build-run build-asan build-fuzz run install package \
-        test test-normal test-asan fuzz bench clean
+.PHONY: all deps deps-run build build-run build-clang build-asan build-fuzz run install package \
+        test test-normal test-clang test-asan fuzz bench clean
 
 all: build
 
@@ -55,6 +55,12 @@ build: deps
 	@cmake --preset default -DTOVRIN_TESTS=ON -DTOVRIN_BENCH=ON >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
+# The same build with the other compiler: the tree must build and pass its
+# tests with clang as well as with g++.
+build-clang: deps
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+
 build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
@@ -76,11 +82,14 @@ package: build
 # every build.
 test: deps
 	@rm -rf $(RESULTS)
-	@$(MAKE) -k test-normal test-asan fuzz || true
-	@.ci/results summary $(RESULTS) normal asan fuzz
+	@$(MAKE) -k test-normal test-clang test-asan fuzz || true
+	@.ci/results summary $(RESULTS) normal clang asan fuzz
 
 test-normal: build
 	@.ci/results ctest $(RESULTS) normal --preset default -j $(JOBS)
+
+test-clang: build-clang
+	@.ci/results ctest $(RESULTS) clang --preset clang -j $(JOBS)
 
 test-asan: build-asan
 	@ASAN_OPTIONS=detect_leaks=1 \
@@ -107,4 +116,4 @@ bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-clang build-asan build-fuzz

@@ -19,22 +19,24 @@ void disableTraps() { fedisableexcept(FE_ALL_EXCEPT); }
 
 bool trapsEnabled() { return (fegetexcept() & trapped) != 0; }
 
+// The control-word changes claim all memory, so no load or store of the
+// caller's moves across them even where these calls are inlined.
 TrapHold::TrapHold() {
   asm volatile("fnstcw %0" : "=m"(savedX87_));
   asm volatile("stmxcsr %0" : "=m"(savedSse_));
   uint16_t x87 = savedX87_ | 0x3F;
   uint32_t sse = savedSse_ | 0x1F80;
-  asm volatile("fldcw %0" : : "m"(x87));
-  asm volatile("ldmxcsr %0" : : "m"(sse));
+  asm volatile("fldcw %0" : : "m"(x87) : "memory");
+  asm volatile("ldmxcsr %0" : : "m"(sse) : "memory");
 }
 
 // The flags raised while held are cleared before the masks come back, so an
 // unmasked exception cannot fire late for something the holder dealt with.
 TrapHold::~TrapHold() {
-  asm volatile("fnclex");
+  asm volatile("fnclex" : : : "memory");
   uint32_t sse = savedSse_ & ~uint32_t{0x3F};
-  asm volatile("ldmxcsr %0" : : "m"(sse));
-  asm volatile("fldcw %0" : : "m"(savedX87_));
+  asm volatile("ldmxcsr %0" : : "m"(sse) : "memory");
+  asm volatile("fldcw %0" : : "m"(savedX87_) : "memory");
 }
 
 }  // namespace platform::fpu

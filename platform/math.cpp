@@ -55,12 +55,8 @@ enum Kind { domain, singularity, overflow, partialLoss };
 // The C library's result computed with the traps held and errno kept.
 template <class Compute>
 double held(Compute compute) {
-  int savedErrno = errno;
-  double value = 0;
-  {
-    fpu::TrapHold hold;
-    value = compute();
-  }
+  const int savedErrno = errno;
+  const double value = fpu::held(compute);
   errno = savedErrno;
   return value;
 }

@@ -379,8 +379,8 @@ long double powerOfTen(int exponent) {
   if (exponent > 4932) return std::numeric_limits<long double>::infinity();
   if (exponent >= 0 && exponent <= exactLimit) return table.values[exponent];
   if (exponent >= minPower && exponent <= maxPower) return roundedPower(exponent);
-  fpu::TrapHold hold;
-  return std::pow(10.0L, static_cast<long double>(exponent));
+  return fpu::held([](long double e) { return std::pow(10.0L, e); },
+                   static_cast<long double>(exponent));
 }
 
 DigitString significantDigits(double value, int count) {

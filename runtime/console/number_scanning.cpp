@@ -108,8 +108,7 @@ double product(double value, int16_t power) {
 // the traps are held for both.
 double scaled(double value, int16_t power) {
   if (power >= -exactPowers && power <= exactPowers) return product(value, power);
-  platform::fpu::TrapHold hold;
-  return product(value, power);
+  return platform::fpu::held(product, value, power);
 }
 
 // The exponent from its letter at e to the end of the text. out: value, code.

@@ -6,7 +6,6 @@
 
 #include <utility>
 
-#include "platform/fpu.h"
 #include "platform/screen.h"
 #include "runtime/console/input_error_report.h"
 #include "runtime/console/line_editor.h"
@@ -39,11 +38,6 @@ int16_t lowBits(int32_t value) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
 }
 
-float rounded(double value) {
-  platform::fpu::TrapHold hold;  // a typed 1E39 is infinity, not an ending
-  return static_cast<float>(value);
-}
-
 }  // namespace
 
 RtString inputText(RtString prompt) {
@@ -71,8 +65,8 @@ double inputReal(RtString prompt) {
   return value;
 }
 
-float inputSingle(RtString prompt) { return rounded(inputReal(std::move(prompt))); }
-float inputFloat(RtString prompt) { return rounded(inputReal(std::move(prompt))); }
+float inputSingle(RtString prompt) { return roundedToSingle(inputReal(std::move(prompt))); }
+float inputFloat(RtString prompt) { return roundedToSingle(inputReal(std::move(prompt))); }
 
 int32_t inputLong() { return inputLong(RtString()); }
 int32_t inputInteger() { return inputLong(RtString()); }

@@ -170,26 +170,25 @@ double readReal(Reading& r) {
   return readWhole(r, i);
 }
 
+double heldReading(Reading r) { return readReal(r); }
+
 // Most texts are read without touching the trap settings, which costs more
 // than the reading itself; a text whose steps could overflow is read again
-// with the traps held, the result stored (volatile) before they return.
+// with the traps held.
 double readText(const RtString& text) {
   const char* s = cStr(text);
   const std::size_t length = std::strlen(s);
   Reading quick{s, length, false};
   const double value = readReal(quick);
   if (!quick.needsHold) return value;
-  platform::fpu::TrapHold hold;
-  Reading held{s, length, true};
-  volatile double result = readReal(held);
-  return result;
+  return platform::fpu::held(heldReading, Reading{s, length, true});
 }
+
+float single(double value) { return static_cast<float>(value); }
 
 float toSingle(double value) {
   if (std::fabs(value) <= FLT_MAX) return static_cast<float>(value);
-  platform::fpu::TrapHold hold;
-  volatile float result = static_cast<float>(value);
-  return result;
+  return platform::fpu::held(single, value);
 }
 
 }  // namespace

@@ -38,6 +38,27 @@ TEST(FpuTest, HoldMasksBothUnitsAndRestoresTheTraps) {
   platform::fpu::disableTraps();
 }
 
+// Arithmetic of the caller's own goes through held(): each of these would
+// end the test by its trap if any part of it ran outside the hold.
+TEST(FpuTest, HeldWorkRunsInsideTheHold) {
+  const double inf = std::numeric_limits<double>::infinity();
+  platform::fpu::enableTraps();
+  const double product = platform::fpu::held([](double a, double b) { return a * b; }, 1e308, 10.0);
+  const long double extended = platform::fpu::held(
+      [](long double a) { return a * 2.0L; }, std::numeric_limits<long double>::max());
+  const float single = platform::fpu::held([](double a) { return static_cast<float>(a); }, -1e39);
+  const double quotient = platform::fpu::held([](double a, double b) { return a / b; }, 1.0, 0.0);
+  const double invalid = platform::fpu::held([](double a) { return a / a; }, 0.0);
+  const bool trapsBack = platform::fpu::trapsEnabled();
+  platform::fpu::disableTraps();
+  EXPECT_EQ(product, inf);
+  EXPECT_EQ(extended, std::numeric_limits<long double>::infinity());
+  EXPECT_EQ(single, -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(quotient, inf);
+  EXPECT_NE(invalid, invalid);
+  EXPECT_TRUE(trapsBack);
+}
+
 // The trap is seen by a handler of the test's own, so the sanitizer build's
 // handler of SIGFPE does not decide how the child ends.
 void trapped(int) { std::_Exit(77); }

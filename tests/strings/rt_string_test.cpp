@@ -69,7 +69,8 @@ TEST(RtStringValue, AssignmentOfItsOwnTextIsSafe) {
   EXPECT_EQ(text(s), "cdef");
   rt::assign(s, s);
   EXPECT_EQ(text(s), "cdef");
-  s = s;
+  const RtString& same = s;  // a self-assignment the compiler does not flag
+  s = same;
   EXPECT_EQ(text(s), "cdef");
 }
 
