@@ -1,14 +1,9 @@
 // Start-up in a terminal: the time from starting the program in a fresh
 // pseudo-terminal until its first screen (the banner and the first
 // question) has arrived, for The Tovrin and for a minimal ncurses program
-// drawing the same two lines. Both run in the same benchmark binary.
-//
-// TOVRIN_BASELINE=PATH adds another build of The Tovrin to the same run
-// (BM_BaselineFirstScreen), so that a change is measured before and after
-// against the same peer, interleaved with it:
-//
-//   TOVRIN_BASELINE=/tmp/tovrin-before build/bin/terminal_start_bench
-//       --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
+// drawing the same two lines. Both run in the same benchmark binary. With
+// TOVRIN_BASELINE naming another build of the program (an earlier one, to
+// compare a change against), that one is timed in the same run as well.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -77,9 +72,9 @@ BENCHMARK(BM_TovrinFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NcursesPeerFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bool baselineRegistered = [] {
-  const char* baseline = std::getenv("TOVRIN_BASELINE");
+  static const char* const baseline = std::getenv("TOVRIN_BASELINE");
   if (baseline == nullptr || *baseline == '\0') return false;
-  benchmark::RegisterBenchmark("BM_BaselineFirstScreen", [baseline](benchmark::State& state) { run(state, baseline); })
+  benchmark::RegisterBenchmark("BM_BaselineFirstScreen", [](benchmark::State& state) { run(state, baseline); })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   return true;

@@ -4,11 +4,11 @@
 // turns cells into driver units and shows the driver's cursor as an
 // inverted cell through the display.
 //
-// Terminal capabilities and sequences used:
+// Terminal capabilities used:
 //   kmous (terminfo)  the terminal reports the mouse: the driver is installed
-//   ESC [ ? 1003 h    any-event reporting: presses, releases and every motion
-//   ESC [ ? 1006 h    SGR report format (no coordinate limit)
-// Reporting is switched off by terminal::restore at every ending.
+// The driver's reset switches the terminal's reporting on through
+// terminal::startMouseReporting; terminal::restore switches it off at every
+// ending.
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -24,8 +24,6 @@
 
 namespace platform::mouse {
 namespace {
-
-constexpr char reportingOn[] = "\x1b[?1003h\x1b[?1006h";
 
 // Whether terminfo says the terminal sends mouse reports. Uses the entry
 // ncurses already loaded; without one (the display is not the terminal)
@@ -56,7 +54,7 @@ class TerminalMouse final : public Backend {
 
   void enable() override {
     keyboard::setMouseReportHandler(onReport);
-    terminal::sendControl(reportingOn);
+    terminal::startMouseReporting();
   }
 
   void update() override {

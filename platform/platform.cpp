@@ -6,7 +6,8 @@
 // transcript. The clock is real; the speaker is the audio device and the
 // graphics library shows a window, both through the SDL module, which loads
 // SDL only when a tone sounds or graphics opens. The floating-point traps are
-// enabled and every fatal signal restores the terminal.
+// enabled and every fatal signal restores the terminal. A closed standard
+// descriptor is opened on /dev/null before anything else is opened.
 #include "platform/platform.h"
 
 #include <unistd.h>
@@ -28,6 +29,7 @@
 namespace platform {
 
 void start() {
+  process::keepStandardDescriptors();
   clock::useReal();
   speaker::setBackend(sdl::speakerBackend());
   speaker::setTracing(false);

@@ -1,18 +1,23 @@
-// Process endings and the fatal signals.
+// Process endings, the standard descriptors, and the signals.
 //
-// A fatal signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGFPE,
-// SIGABRT) puts the terminal back from the handler with async-signal-safe
-// calls only (the display's way out of its alternate screen, mouse reporting
-// off, the saved settings), silences the speaker through its signal-safe
-// hook, and then the process dies by the same signal with its default
-// action, so the parent sees the real cause. An arithmetic trap also writes
-// its line on stderr: "Floating point error: Overflow.", "... Divide by 0.",
-// "... Domain.", and "Integer divide by 0." for an integer division.
+// Every signal whose default action ends the process is caught (the list is
+// derived in endsTheProcessByDefault). Its handler puts the terminal back
+// with async-signal-safe calls only (the display's way out of its alternate
+// screen, mouse reporting off, the saved settings), silences the speaker
+// through its signal-safe hook, and then the process dies by the same signal
+// with its default action, so the parent sees the real cause. An arithmetic
+// trap also writes its line on stderr: "Floating point error: Overflow.",
+// "... Divide by 0.", "... Domain.", and "Integer divide by 0." for an
+// integer division. SIGTSTP hands the terminal back and stops the process
+// the default way; SIGCONT takes the terminal again and has the display
+// redraw everything.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,12 +30,11 @@
 namespace platform::process {
 namespace {
 
-constexpr int fatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGFPE, SIGABRT};
-
 struct ProcessState {
   void (*exitObserver)(int) = nullptr;
   void (*signalSilencer)() = nullptr;
   bool signalsInstalled = false;
+  bool outputFailed = false;  // a write to the standard output failed
 };
 ProcessState state;
 volatile sig_atomic_t runningChildGroup = 0;  // read by the signal handlers
@@ -41,6 +45,40 @@ void endRunningChild() {
   if (group <= 0) return;
   runningChildGroup = 0;
   ::kill(-group, SIGKILL);
+}
+
+// Whether the default action of signal ends the process (terminates it,
+// with or without a core dump). That is every signal but those it ignores
+// (SIGCHLD, SIGURG, SIGWINCH), those that stop or continue the process, and
+// SIGKILL, which no handler can catch. The numbers between the last
+// standard signal and SIGRTMIN belong to the C library.
+bool endsTheProcessByDefault(int signal) {
+  if (signal > SIGSYS && signal < SIGRTMIN) return false;
+  switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH: return false;
+    default: return signal >= 1 && signal <= SIGRTMAX;
+  }
+}
+
+// The signals whose handlers touch the terminal: none of them may interrupt
+// another.
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s = 1; s <= SIGRTMAX; ++s) {
+    if (endsTheProcessByDefault(s)) sigaddset(&set, s);
+  }
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  return set;
 }
 
 void writeError(const char* text) {
@@ -59,6 +97,13 @@ const char* arithmeticMessage(const siginfo_t* info) {
   }
 }
 
+void unblock(int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 // Restores the default action and raises the signal again. For a fault
 // (SIGSEGV, a trap) returning from the handler repeats the faulting
 // instruction, which then ends the process the default way.
@@ -67,10 +112,7 @@ void dieBy(int signal) {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  unblock(signal);
   raise(signal);
 }
 
@@ -84,13 +126,65 @@ void onFatalSignal(int signal, siginfo_t* info, void*) {
   dieBy(signal);
 }
 
-[[noreturn]] void dieBySigint() {
+// Stops the process by SIGTSTP's default action, from its handler; returns
+// once the process is continued, with the handler in place again.
+void stopByDefault() {
+  struct sigaction stop{};
+  struct sigaction ours{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  unblock(SIGTSTP);
+  raise(SIGTSTP);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void onStop(int) {
+  const int saved = errno;
+  terminal::handBackFromSignal();
+  stopByDefault();
+  terminal::takeBackFromSignal();
+  errno = saved;
+}
+
+void onContinue(int) {
+  const int saved = errno;
+  terminal::takeBackFromSignal();
+  errno = saved;
+}
+
+// Installs action for signal unless the signal is ignored, which it stays.
+// The caller blocks the signals meanwhile, so one that comes between the
+// two calls is discarded as the ignored signal it is.
+void catchUnlessIgnored(int signal, const struct sigaction& action) {
+  struct sigaction old{};
+  if (sigaction(signal, &action, &old) != 0) return;
+  if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) sigaction(signal, &old, nullptr);
+}
+
+[[noreturn]] void dieBySignal(int signal) {
   std::fflush(nullptr);
-  dieBy(SIGINT);
-  std::_Exit(130);
+  dieBy(signal);
+  std::_Exit(128 + signal);
 }
 
 }  // namespace
+
+void keepStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is fd, since those below it are open.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
 void installSignalHandlers() {
   if (state.signalsInstalled) return;
@@ -100,22 +194,45 @@ void installSignalHandlers() {
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
   sigaltstack(&stack, nullptr);
-  struct sigaction action{};
-  action.sa_sigaction = onFatalSignal;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  for (int s : fatalSignals) sigaddset(&action.sa_mask, s);
-  for (int s : fatalSignals) {
-    struct sigaction old{};
-    sigaction(s, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) continue;  // started under nohup and the like: keep it ignored
-    sigaction(s, &action, nullptr);
+
+  const sigset_t handled = handledSignals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &handled, &before);
+  struct sigaction fatal{};
+  fatal.sa_sigaction = onFatalSignal;
+  fatal.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  fatal.sa_mask = handled;
+  for (int s = 1; s <= SIGRTMAX; ++s) {
+    if (endsTheProcessByDefault(s)) catchUnlessIgnored(s, fatal);
   }
+  struct sigaction stop{};
+  stop.sa_handler = onStop;
+  stop.sa_flags = SA_RESTART;
+  stop.sa_mask = handled;  // SIGCONT's handler runs once the stop's has returned
+  catchUnlessIgnored(SIGTSTP, stop);
+  struct sigaction resume = stop;
+  resume.sa_handler = onContinue;
+  catchUnlessIgnored(SIGCONT, resume);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void setSignalSilencer(void (*silence)()) { state.signalSilencer = silence; }
 
 void setRunningChildGroup(int processGroup) { runningChildGroup = processGroup; }
+
+void standardOutputFailed(int error) {
+  if (error == EPIPE) {
+    // Nobody reads the output any more: the ending SIGPIPE would have
+    // brought, also when SIGPIPE was ignored or blocked.
+    shutdown();
+    dieBySignal(SIGPIPE);
+  }
+  if (state.outputFailed) return;
+  state.outputFailed = true;
+  char line[256];
+  std::snprintf(line, sizeof line, "tovrin: cannot write the standard output: %s\n", std::strerror(error));
+  writeError(line);
+}
 
 void shutdown() {
   endRunningChild();
@@ -126,6 +243,7 @@ void shutdown() {
 
 void exit(int code) {
   shutdown();
+  if (state.outputFailed && (code & 0xFF) == 0) code = 1;
   if (state.exitObserver != nullptr) state.exitObserver(code);
   std::exit(code & 0xFF);
 }
@@ -135,14 +253,14 @@ void systemBreak() {
   screen::endLine();
   shutdown();
   if (state.exitObserver != nullptr) state.exitObserver(-2);
-  dieBySigint();
+  dieBySignal(SIGINT);
 }
 
 void inputEnded() {
   shutdown();
   writeError("tovrin: the keyboard input has ended\n");
   if (state.exitObserver != nullptr) state.exitObserver(-2);
-  dieBySigint();
+  dieBySignal(SIGINT);
 }
 
 void setExitObserver(void (*observer)(int)) { state.exitObserver = observer; }

@@ -542,8 +542,12 @@ void* function(const char* name) { return load() ? dlsym(state.library, name) : 
 
 // The sanitizer build: SDL and the desktop libraries it loads make
 // allocations they keep to the process's end (the session bus connection,
-// SDL's own tables). The leak check leaves exactly those libraries alone; a
-// leak of the project's own code never has them on its allocation stack.
+// SDL's own tables), and so does ncurses when newterm fails on an unknown
+// terminal type (the screen it prepared, new_prescr). The leak check leaves
+// exactly those alone; a leak of the project's own code never has them on
+// its allocation stack.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\nleak:new_prescr\n";
+}
 #endif

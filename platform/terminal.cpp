@@ -1,11 +1,16 @@
-// The controlling terminal's settings, raw mode and resize signal.
+// The controlling terminal's settings, raw mode, mouse reporting, resize
+// signal, and the hand-back and take-back around a stop.
 //
 // Control sequences this file writes to the terminal:
+//   ESC [ ? 1003 h   any-event mouse reporting: presses, releases, motion
+//   ESC [ ? 1006 h   SGR mouse report format (no coordinate limit)
 //   ESC [ ? 1000 l   X10/normal mouse reporting off
 //   ESC [ ? 1002 l   button-event mouse reporting off
 //   ESC [ ? 1003 l   any-event mouse reporting off
 //   ESC [ ? 1006 l   SGR mouse report format off
-// (plus the display's leave text, see terminal_display.cpp).
+// (plus the display's leave and enter texts, see terminal_display.cpp).
+// The off sequences go out only after the on ones did, so a terminal that
+// never reported the mouse (TERM=dumb, an unknown type) gets none.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
@@ -22,11 +27,28 @@
 namespace platform::terminal {
 namespace {
 
+constexpr char mouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr char mouseOff[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";
 
 struct SavedSettings {
   int fd = -1;
-  termios settings{};
+  termios settings{};  // before the program changed anything
+  termios program{};   // the program's own, kept at a stop
+  bool programKept = false;
+};
+
+// A control text that a signal handler may write: complete before its
+// length publishes it.
+struct SignalText {
+  char bytes[256] = {};
+  std::atomic<int> length{0};
+
+  void set(std::string_view text) {
+    const std::size_t n = std::min(text.size(), sizeof bytes - 1);
+    length.store(0);
+    if (n > 0) std::memcpy(bytes, text.data(), n);
+    length.store(static_cast<int>(n));
+  }
 };
 
 struct TerminalState {
@@ -37,8 +59,13 @@ struct TerminalState {
   int inputFd = -1;
   int outputFd = -1;
   std::atomic<bool> raw{false};
-  char leaveText[256] = {};
-  std::atomic<int> leaveLength{0};
+  std::atomic<bool> mouseOn{false};
+  SignalText leaveText;
+  SignalText enterText;
+  // Set by a hand-back until the take-back: what was undone.
+  std::atomic<bool> handedBack{false};
+  bool screenLeft = false;
+  bool mouseWasOn = false;
   int resizePipe[2] = {-1, -1};
   std::atomic<bool> resized{false};
   std::atomic<int> resizeCount{0};
@@ -62,7 +89,14 @@ bool sameDevice(int a, int b) {
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev && sa.st_ino == sb.st_ino;
 }
 
-void onResize(int) {
+void writeText(int fd, const SignalText& text) {
+  const int length = text.length.load();
+  if (length > 0) writeAll(fd, text.bytes, static_cast<std::size_t>(length));
+}
+
+// The news of a resize (or of a continue, which needs the same redraw):
+// counted, and a byte in the pipe wakes any wait.
+void noteResize() {
   const int saved = errno;
   state.resized.store(true);
   state.resizeCount.fetch_add(1);
@@ -72,13 +106,16 @@ void onResize(int) {
   errno = saved;
 }
 
+void onResize(int) { noteResize(); }
+
 }  // namespace
 
 bool active() { return state.raw.load(); }
 
-void sendControl(std::string_view bytes) {
+void startMouseReporting() {
   if (!active()) return;
-  writeAll(state.outputFd, bytes.data(), bytes.size());
+  writeAll(state.outputFd, mouseOn, sizeof mouseOn - 1);
+  state.mouseOn.store(true);
 }
 
 void saveSettings(int fd) {
@@ -132,27 +169,66 @@ void putSettingsBack(int when) {
     }
   }
 }
+
+// Mouse reporting off, when it is on; true when it was.
+bool switchMouseOff() {
+  if (!state.mouseOn.exchange(false)) return false;
+  writeAll(state.outputFd, mouseOff, sizeof mouseOff - 1);
+  return true;
+}
 }  // namespace
 
 void restore() {
-  if (state.raw.exchange(false)) writeAll(state.outputFd, mouseOff, sizeof mouseOff - 1);
+  switchMouseOff();
+  state.raw.store(false);
   putSettingsBack(TCSADRAIN);
 }
 
+void setScreenTexts(std::string_view leave, std::string_view enter) {
+  state.leaveText.set(leave);
+  state.enterText.set(enter);
+}
+
 void restoreFromSignal() {
-  const int length = state.leaveLength.exchange(0);
-  const bool wasRaw = state.raw.exchange(false);
-  if (length > 0) writeAll(state.outputFd >= 0 ? state.outputFd : STDOUT_FILENO, state.leaveText,
-                           static_cast<std::size_t>(length));
-  if (wasRaw) writeAll(state.outputFd, mouseOff, sizeof mouseOff - 1);
+  writeText(STDOUT_FILENO, state.leaveText);
+  state.leaveText.length.store(0);
+  switchMouseOff();
+  state.raw.store(false);
   putSettingsBack(TCSANOW);
 }
 
-void setLeaveText(std::string_view bytes) {
-  const std::size_t length = std::min(bytes.size(), sizeof state.leaveText - 1);
-  state.leaveLength.store(0);
-  if (length > 0) std::memcpy(state.leaveText, bytes.data(), length);
-  state.leaveLength.store(static_cast<int>(length));
+void handBackFromSignal() {
+  if (state.handedBack.load()) return;
+  const int count = state.savedCount.load();
+  for (int i = 0; i < count; ++i) {
+    SavedSettings& s = state.saved[i];
+    s.programKept = tcgetattr(s.fd, &s.program) == 0;
+  }
+  state.screenLeft = state.leaveText.length.load() > 0;
+  writeText(STDOUT_FILENO, state.leaveText);
+  state.mouseWasOn = switchMouseOff();
+  putSettingsBack(TCSANOW);
+  state.handedBack.store(true);
+}
+
+void takeBackFromSignal() {
+  if (state.handedBack.exchange(false)) {
+    // Settings first: continued in the background, the process stops here
+    // again (SIGTTOU) until it is in the foreground, before it writes.
+    const int count = state.savedCount.load();
+    for (int i = 0; i < count; ++i) {
+      const SavedSettings& s = state.saved[i];
+      if (!s.programKept) continue;
+      while (tcsetattr(s.fd, TCSANOW, &s.program) != 0 && errno == EINTR) {
+      }
+    }
+    if (state.screenLeft) writeText(STDOUT_FILENO, state.enterText);
+    if (state.mouseWasOn && state.raw.load()) {
+      writeAll(state.outputFd, mouseOn, sizeof mouseOn - 1);
+      state.mouseOn.store(true);
+    }
+  }
+  if (state.resizePipe[1] >= 0) noteResize();
 }
 
 int inputFd() { return active() ? state.inputFd : -1; }

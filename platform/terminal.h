@@ -1,7 +1,7 @@
 // The controlling terminal: raw mode for the keyboard, the settings saved
-// before it so every ending can put them back exactly, the resize signal,
-// and a way for the mouse driver to send control sequences straight to the
-// terminal. Only the terminal backends (keyboard and display) open it.
+// before it so every ending can put them back exactly, mouse reporting, the
+// resize signal, and the hand-back at a stop with the take-back at a
+// continue. Only the terminal backends (keyboard, display, mouse) use it.
 #pragma once
 
 #include <string_view>
@@ -12,9 +12,10 @@ namespace platform::terminal {
 // arrive then).
 bool active();
 
-// Writes bytes to the terminal as they are (mouse reporting on and off).
+// Switches the terminal's mouse reporting on (any-event reports in the SGR
+// format); every ending and every stop switch it off again, and only then.
 // Does nothing when no terminal is active.
-void sendControl(std::string_view bytes);
+void startMouseReporting();
 
 // For the backends.
 
@@ -25,8 +26,8 @@ void saveSettings(int fd);
 
 // Puts inputFd in raw mode: no echo, no line
 // editing, no signals from keys (Ctrl-C arrives as 3), no CR/NL mapping.
-// Output keeps its processing. outputFd receives sendControl. False when
-// inputFd is not a terminal.
+// Output keeps its processing. outputFd receives the mouse reporting
+// sequences. False when inputFd is not a terminal.
 bool enterRaw(int inputFd, int outputFd);
 
 // Makes the input raw again on top of the output settings the terminal has
@@ -34,16 +35,26 @@ bool enterRaw(int inputFd, int outputFd);
 // Nothing when not raw.
 void reapplyRaw();
 
-// Switches mouse reporting off (in raw mode) and puts every saved setting
-// back exactly. Safe to call more than once.
+// Switches mouse reporting off (when it was on) and puts every saved
+// setting back exactly. Safe to call more than once.
 void restore();
 
-// The same from a signal handler: only async-signal-safe calls. Writes the
-// leave text first (the display's way out of its alternate screen).
+// The display's way out of its screen on stdout (leave: the alternate
+// screen left, the cursor shown, attributes reset) and back into it
+// (enter), written by the three calls below. Kept in fixed buffers of at
+// most 255 bytes each; empty texts while the display is not started.
+void setScreenTexts(std::string_view leave, std::string_view enter);
+
+// From signal handlers, with async-signal-safe calls only.
+// The end: the leave text, mouse reporting off, the saved settings back.
 void restoreFromSignal();
-// The text restoreFromSignal writes before the settings go back. Kept in a
-// fixed buffer; at most 255 bytes are kept.
-void setLeaveText(std::string_view bytes);
+// A stop: the terminal handed back as restoreFromSignal does, with the
+// program's own settings of each terminal kept for the take-back.
+void handBackFromSignal();
+// A continue: after a hand-back, the program's settings, the enter text and
+// mouse reporting (when it was on) again. Every continue then asks the
+// display for a full redraw, as a resize does.
+void takeBackFromSignal();
 
 int inputFd();   // -1 when not active
 int outputFd();  // -1 when not active

@@ -5,19 +5,21 @@
 // end). A terminal larger than the model shows it at its top-left; a
 // smaller one shows the part that holds the cursor, moving only as far as
 // the cursor needs. A resize (SIGWINCH) redraws the whole terminal at the
-// next refresh; the keyboard forces one as soon as the signal comes.
+// next refresh; the keyboard forces one as soon as the signal comes. A
+// continue after a stop (SIGTSTP) is news of the same kind: the terminal
+// module has put the alternate screen back, and everything is redrawn.
 //
 // Terminal capabilities and sequences used (through ncurses and terminfo):
 //   smcup / rmcup   enter and leave the alternate screen (ncurses, at start
-//                   and at endwin; rmcup again from a fatal signal)
+//                   and at endwin; rmcup from a fatal signal and a stop,
+//                   smcup again at the continue)
 //   cup             absolute cursor moves (ncurses)
 //   cnorm           the cursor shown normally (ncurses curs_set; from a
-//                   fatal signal)
+//                   fatal signal and a stop)
 //   rev / sgr0      the inverted pointer cell and back to normal attributes
 //   ich / smir/rmir how ncurses writes the bottom-right cell without scrolling
 //   el / ed / clear ncurses' clearing while it optimises the output
-// The mouse reporting sequences are sent by the mouse driver through
-// terminal::sendControl and switched off by terminal::restore.
+// The mouse reporting sequences are the terminal module's.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
@@ -28,12 +30,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/terminal_display.h"
@@ -85,7 +89,7 @@ class TerminalDisplay final : public Backend {
     scrollok(stdscr, FALSE);
     idlok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
-    terminal::setLeaveText(capability("rmcup") + capability("cnorm") + capability("sgr0"));
+    terminal::setScreenTexts(capability("rmcup") + capability("cnorm") + capability("sgr0"), capability("smcup"));
     // A new window is all blanks, which is what the model's blank cells draw,
     // so the first refresh draws only the cells that hold something.
     std::memset(drawn_, ' ', sizeof drawn_);
@@ -127,7 +131,7 @@ class TerminalDisplay final : public Backend {
   void stop() override {
     if (!started_) return;
     started_ = false;
-    terminal::setLeaveText({});
+    terminal::setScreenTexts({}, {});
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
@@ -140,6 +144,7 @@ class TerminalDisplay final : public Backend {
       std::fputc('\n', stdout);
     }
     std::fflush(stdout);
+    if (std::ferror(stdout)) process::standardOutputFailed(errno);
   }
 
  private:

@@ -1,19 +1,40 @@
 // The transcript display: screen rows as lines on a stream.
 #include "platform/transcript.h"
 
+#include <cerrno>
 #include <string>
+
+#include "platform/process.h"
 
 namespace platform::display {
 
-Transcript::Transcript(std::FILE* out) : out_(out) { screen::addObserver(this); }
+Transcript::Transcript(std::FILE* out, void (*failed)(int error)) : out_(out), failed_(failed) {
+  screen::addObserver(this);
+}
 
 Transcript::~Transcript() { screen::removeObserver(this); }
 
+// The stream's error flag is looked at right after each write, so errno
+// still holds the cause.
+void Transcript::checkWritten() {
+  if (broken_ || !std::ferror(out_)) return;
+  broken_ = true;
+  if (failed_ != nullptr) failed_(errno);
+}
+
 void Transcript::writeRow(int row) {
+  written_[row] = true;
+  if (broken_) return;
   const std::string text = screen::rowText(row);
   std::fwrite(text.data(), 1, text.size(), out_);
   std::fputc('\n', out_);
-  written_[row] = true;
+  checkWritten();
+}
+
+void Transcript::flush() {
+  if (broken_) return;
+  std::fflush(out_);
+  checkWritten();
 }
 
 void Transcript::rowLeaving(int row) {
@@ -51,19 +72,19 @@ void Transcript::cellWritten(int column, int row, uint8_t byte) {
 }
 
 void Transcript::refresh() {
-  if (!stopped_) std::fflush(out_);
+  if (!stopped_) flush();
 }
 
 void Transcript::stop() {
   if (stopped_) return;
   writeRemaining();
   stopped_ = true;
-  std::fflush(out_);
+  flush();
   screen::removeObserver(this);
 }
 
 Backend* startTranscript() {
-  static Transcript transcript(stdout);
+  static Transcript transcript(stdout, process::standardOutputFailed);
   return &transcript;
 }
 

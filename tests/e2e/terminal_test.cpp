@@ -62,8 +62,9 @@ TEST(TerminalE2E, ProbeDrawsTheModelExactlyAt80x25) {
   // The final screen's rows down to the cursor stay on the normal screen.
   for (int r = 1; r <= 12; ++r) EXPECT_EQ(s.row(r), patternRow(r)) << "row " << r;
   EXPECT_EQ(s.row(13), "");
-  const std::string& out = s.output();
-  EXPECT_NE(out.rfind("\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"), std::string::npos);
+  // The probe never resets the mouse driver, so reporting was never on and
+  // nothing switches it off.
+  EXPECT_EQ(s.output().find("\x1b[?100"), std::string::npos);
 }
 
 TEST(TerminalE2E, LargerTerminalShowsTheModelAtTopLeft) {

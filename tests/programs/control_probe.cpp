@@ -1,7 +1,8 @@
 // A small program of the language for the end-to-end tests of program
 // control in a real terminal. It runs one of a few scripts, chosen by its
 // first argument, and writes what it saw, one line at a time, to the file
-// named by its second argument (the terminal itself shows the screen).
+// named by its second argument (the terminal itself shows the screen); the
+// last script below opens no file of its own and takes no second argument.
 //
 //   mouse         detect the mouse, show its cursor, poll it once, then three waits for
 //                 a key or mouse event, each logged with the position read
@@ -15,6 +16,9 @@
 //                 the voluntary context switches logged too
 //   os-probe      prints "before", probes the operating system (its result
 //                 logged), prints "after" and waits for a key
+//   copy-output   prints "first" and "second" with the copy into "output" on
+//                 (OutputMode 3), then "handle" and the channel's handle on
+//                 the screen only
 // The waits log the processor time used before and after. Every script
 // ends by quitProgram.
 #include <sys/resource.h>
@@ -73,7 +77,7 @@ int wakeups() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || (logFile = std::fopen(argv[2], "w")) == nullptr) return 2;
+  if (argc < 2 || (argc > 2 && (logFile = std::fopen(argv[2], "w")) == nullptr)) return 2;
   platform::start();
   rt::startProgram();
   const char* script = argv[1];
@@ -106,6 +110,12 @@ int main(int argc, char** argv) {
     log("probe %d", rt::probeOperatingSystem());
     rt::printText(rt::RtString("after"));
     rt::waitForKey(0);
+  } else if (std::strcmp(script, "copy-output") == 0) {
+    rt::setOutputMode(3);
+    rt::printText(rt::RtString("first"));
+    rt::printText(rt::RtString("second"));
+    rt::setOutputMode(1);
+    rt::printText(rt::concat(rt::RtString("handle "), rt::intToText(rt::channelHandle())));
   }
   rt::quitProgram();
 }

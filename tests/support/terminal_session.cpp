@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 
@@ -64,6 +65,8 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& extra,
   auto named = [](std::string_view entry, std::string_view nameAndEquals) {
     return entry.substr(0, nameAndEquals.size()) == nameAndEquals;
   };
+  bool termGiven = false;
+  for (const std::string& e : extra) termGiven = termGiven || named(e, "TERM=");
   auto dropped = [&](std::string_view entry) {
     for (std::string_view name : {"TERM=", "LANG=", "LC_ALL=", "LINES=", "COLUMNS="}) {
       if (named(entry, name)) return true;
@@ -76,7 +79,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& extra,
   for (char** e = environ; *e != nullptr; ++e) {
     if (!dropped(*e)) env.emplace_back(*e);
   }
-  if (terminal) env.emplace_back("TERM=xterm-256color");
+  if (terminal && !termGiven) env.emplace_back("TERM=xterm-256color");
   env.emplace_back("LANG=C.UTF-8");
   for (const std::string& e : extra) env.push_back(e);
   return env;
@@ -94,9 +97,37 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& extra,
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGWINCH}) signal(s, SIG_DFL);
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
   execve(program.c_str(), argv.data(), envp.data());
   _exit(127);
+}
+
+// The forkpty child of a session whose program runs as a job: the session
+// leader, which puts the program in a process group of its own in the
+// foreground and waits for it. The program's pid, then its wait status, go
+// to report.
+[[noreturn]] void leadJob(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, int report) {
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);  // a background group asks for the terminal
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    execChild(program, args, env);
+  }
+  setpgid(job, job);
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) ::signal(signal, SIG_IGN);
+  int raw = 0;
+  if (::write(report, &job, sizeof job) < 0) {
+  }
+  while (waitpid(job, &raw, 0) < 0 && errno == EINTR) {
+  }
+  if (::write(report, &raw, sizeof raw) < 0) {
+  }
+  _exit(0);
 }
 
 ExitStatus statusFrom(int raw) {
@@ -112,6 +143,7 @@ ExitStatus statusFrom(int raw) {
 
 // Waits for the child up to deadlineMs (absolute); kills it then.
 ExitStatus reap(pid_t pid, int64_t deadlineMs, const std::function<void(int)>& whileWaiting) {
+  if (pid <= 0) return ExitStatus{};
   for (;;) {
     int raw = 0;
     const pid_t r = waitpid(pid, &raw, WNOHANG);
@@ -126,6 +158,15 @@ ExitStatus reap(pid_t pid, int64_t deadlineMs, const std::function<void(int)>& w
     }
     whileWaiting(10);
   }
+}
+
+// Whether the process is stopped (its state in /proc is T or t).
+bool stopped(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const std::size_t end = stat.rfind(')');  // the name in parentheses may hold anything
+  return end != std::string::npos && end + 2 < stat.size() && (stat[end + 2] == 'T' || stat[end + 2] == 't');
 }
 
 }  // namespace
@@ -171,6 +212,34 @@ struct TerminalSession::Impl {
   std::vector<std::string> scrollback;
   std::string output;
   bool alternate = false;
+  bool mouse = false;
+  bool cursorVisible = true;
+  pid_t reader = -1;      // the output reader, until reaped
+  pid_t leader = -1;      // asJob: the session leader waiting for the program, until reaped
+  int jobReport = -1;     // asJob: where the leader tells the program's wait status
+
+  // The process that ends when the program has: the program, or its leader.
+  pid_t waited() const { return leader > 0 ? leader : pid; }
+
+  // The program's status, once the waited process has ended with raw.
+  ExitStatus endedWith(int raw) {
+    if (leader <= 0) return statusFrom(raw);
+    leader = -1;
+    int programRaw = 0;
+    if (::read(jobReport, &programRaw, sizeof programRaw) == sizeof programRaw) return statusFrom(programRaw);
+    return ExitStatus{};
+  }
+
+  // Waits for the program to end until deadlineMs, reading its output;
+  // kills it then.
+  ExitStatus reapProgram(int64_t deadlineMs) {
+    if (leader <= 0) return reap(pid, deadlineMs, [&](int ms) { pump(ms); });
+    const ExitStatus status = reap(leader, deadlineMs, [&](int ms) { pump(ms); });
+    if (!status.timedOut) return endedWith(0);
+    kill(pid, SIGKILL);
+    leader = -1;
+    return status;
+  }
 
   static int pushLine(int cols, const VTermScreenCell* cells, void* user) {
     auto* self = static_cast<Impl*>(user);
@@ -181,7 +250,10 @@ struct TerminalSession::Impl {
   }
 
   static int setProperty(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_ALTSCREEN) static_cast<Impl*>(user)->alternate = value->boolean != 0;
+    auto* self = static_cast<Impl*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) self->alternate = value->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE) self->mouse = value->number != VTERM_PROP_MOUSE_NONE;
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean != 0;
     return 1;
   }
 
@@ -210,7 +282,8 @@ struct TerminalSession::Impl {
 };
 
 TerminalSession::TerminalSession(const std::string& program, const std::vector<std::string>& args, int columns,
-                                 int rows, const std::vector<std::string>& extraEnvironment)
+                                 int rows, const std::vector<std::string>& extraEnvironment,
+                                 const SessionOptions& options)
     : impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
   s.vt = vterm_new(rows, columns);
@@ -228,21 +301,57 @@ TerminalSession::TerminalSession(const std::string& program, const std::vector<s
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   const std::vector<std::string> env = childEnvironment(extraEnvironment, true);
+  int pipeFds[2] = {-1, -1};
+  if (!options.outputReader.empty() && pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  int report[2] = {-1, -1};
+  if (options.asJob && pipe2(report, O_CLOEXEC) != 0) return;
+  int go[2] = {-1, -1};  // the child waits until the settings before it are taken
+  if (pipe2(go, O_CLOEXEC) != 0) return;
   s.pid = forkpty(&s.master, nullptr, nullptr, &size);
-  if (s.pid == 0) execChild(program, args, env);
+  if (s.pid == 0) {
+    close(go[1]);
+    char byte = 0;
+    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    if (pipeFds[1] >= 0) dup2(pipeFds[1], STDOUT_FILENO);
+    if (options.asJob) leadJob(program, args, env, report[1]);
+    execChild(program, args, env);
+  }
+  close(go[0]);
+  if (s.pid >= 0) {
+    s.slave = open(ptsname(s.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    fcntl(s.master, F_SETFD, FD_CLOEXEC);
+    tcgetattr(s.slave, &s.before);  // as forkpty made them: the program has not run yet
+  }
+  close(go[1]);
   if (s.pid < 0) return;
-  s.slave = open(ptsname(s.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  fcntl(s.master, F_SETFD, FD_CLOEXEC);
-  tcgetattr(s.slave, &s.before);  // as forkpty made them: the program has not run yet
+  if (options.asJob) {
+    close(report[1]);
+    s.leader = s.pid;
+    s.jobReport = report[0];
+    if (::read(s.jobReport, &s.pid, sizeof s.pid) != sizeof s.pid) s.pid = -1;
+  }
+  if (pipeFds[0] < 0) return;
+  s.reader = fork();
+  if (s.reader == 0) {
+    dup2(pipeFds[0], STDIN_FILENO);
+    dup2(s.slave, STDOUT_FILENO);
+    dup2(s.slave, STDERR_FILENO);
+    execChild("/bin/sh", {"-c", options.outputReader}, env);
+  }
+  close(pipeFds[0]);
+  close(pipeFds[1]);
 }
 
 TerminalSession::~TerminalSession() {
   Impl& s = *impl_;
-  if (s.pid > 0 && !s.reaped) {
-    kill(s.pid, SIGKILL);
+  for (const pid_t child : {s.reaped ? -1 : s.pid, s.leader, s.reader}) {
+    if (child <= 0) continue;
+    kill(child, SIGKILL);
     int raw = 0;
-    waitpid(s.pid, &raw, 0);
+    waitpid(child, &raw, 0);  // a job's program is its leader's to wait for
   }
+  if (s.jobReport >= 0) close(s.jobReport);
   if (s.master >= 0) close(s.master);
   if (s.slave >= 0) close(s.slave);
   vterm_free(s.vt);
@@ -339,6 +448,8 @@ int TerminalSession::cursorRow() const {
 }
 
 bool TerminalSession::alternateScreen() const { return impl_->alternate; }
+bool TerminalSession::mouseReporting() const { return impl_->mouse; }
+bool TerminalSession::cursorVisible() const { return impl_->cursorVisible; }
 std::vector<std::string> TerminalSession::scrollback() const { return impl_->scrollback; }
 const std::string& TerminalSession::output() const { return impl_->output; }
 
@@ -369,9 +480,10 @@ bool TerminalSession::running() {
   Impl& s = *impl_;
   if (s.pid <= 0 || s.reaped) return false;
   int raw = 0;
-  if (waitpid(s.pid, &raw, WNOHANG) == s.pid) {
+  const pid_t waited = s.waited();
+  if (waitpid(waited, &raw, WNOHANG) == waited) {
     s.reaped = true;
-    s.status = statusFrom(raw);
+    s.status = s.endedWith(raw);
     return false;
   }
   return true;
@@ -381,12 +493,33 @@ ExitStatus TerminalSession::waitExit(int timeoutMs) {
   Impl& s = *impl_;
   if (s.pid <= 0) return ExitStatus{};
   if (!s.reaped) {
-    s.status = reap(s.pid, nowMs() + timeoutMs, [&](int ms) { s.pump(ms); });
+    s.status = s.reapProgram(nowMs() + timeoutMs);
     s.reaped = true;
   }
   while (s.pump(20)) {
   }
   return s.status;
+}
+
+bool TerminalSession::waitStopped(int timeoutMs) {
+  Impl& s = *impl_;
+  const int64_t deadline = nowMs() + timeoutMs;
+  while (!stopped(s.pid)) {
+    if (!running() || nowMs() >= deadline) return false;
+    s.pump(10);
+  }
+  while (s.pump(20)) {
+  }
+  return true;
+}
+
+ExitStatus TerminalSession::waitReaderExit(int timeoutMs) {
+  Impl& s = *impl_;
+  const ExitStatus status = reap(s.reader, nowMs() + timeoutMs, [&](int ms) { s.pump(ms); });
+  s.reader = -1;
+  while (s.pump(20)) {
+  }
+  return status;
 }
 
 const termios& TerminalSession::settingsBefore() const { return impl_->before; }
@@ -412,7 +545,7 @@ std::string readAll(int fd) {
 
 int tempFile() {
   char name[] = "/tmp/tovrin-run-XXXXXX";
-  const int fd = mkstemp(name);
+  const int fd = mkostemp(name, O_CLOEXEC);
   if (fd >= 0) unlink(name);
   return fd;
 }
@@ -420,7 +553,7 @@ int tempFile() {
 }  // namespace
 
 PipedRun runPiped(const std::string& program, const std::vector<std::string>& args, std::string_view input,
-                  int timeoutMs, const std::vector<std::string>& extraEnvironment) {
+                  int timeoutMs, const std::vector<std::string>& extraEnvironment, const StandardStreams& streams) {
   PipedRun run;
   int in[2];
   if (pipe2(in, O_CLOEXEC) != 0) return run;
@@ -432,10 +565,17 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
     dup2(in[0], STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    if (!streams.outputPath.empty()) {
+      const int file = open(streams.outputPath.c_str(), O_WRONLY | O_CLOEXEC);
+      if (file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(126);
+    }
+    if (streams.inputClosed) close(STDIN_FILENO);
+    if (streams.outputClosed) close(STDOUT_FILENO);
     setsid();  // no controlling terminal: nothing here is a terminal
     execChild(program, args, env);
   }
   close(in[0]);
+  if (streams.inputClosed) input = {};
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   signal(SIGPIPE, SIG_IGN);  // the program may end before it read everything
   int writer = in[1];

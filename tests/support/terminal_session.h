@@ -14,7 +14,8 @@
 //
 // The child gets TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL, LINES and
 // COLUMNS removed), the rest of the test's environment, and any extra
-// "NAME=value" entries given. The emulator answers the program's queries,
+// "NAME=value" entries given (an extra TERM replaces the default). It starts
+// with every signal at its default action and none blocked. The emulator answers the program's queries,
 // keeps the alternate screen apart from the normal one, and keeps the
 // lines that scroll off the top of the normal screen (scrollback()).
 #pragma once
@@ -44,10 +45,24 @@ std::string describe(const ExitStatus& status);  // for failure messages
 // Lets an ExitStatus go into assertion messages: EXPECT_TRUE(...) << status.
 std::ostream& operator<<(std::ostream& os, const ExitStatus& status);
 
+// How a session starts its program, where not as the sole process of the
+// terminal's session.
+struct SessionOptions {
+  // A shell command that reads the program's stdout through a pipe and
+  // writes on the terminal, as `program | outputReader` in a shell.
+  std::string outputReader;
+  // The program runs as a job-control shell runs a job: in a process group
+  // of its own, the terminal's foreground group, under a session leader
+  // that waits for it. Only then can a stop signal stop it (the kernel
+  // ignores them in an orphaned process group).
+  bool asJob = false;
+};
+
 class TerminalSession {
  public:
   TerminalSession(const std::string& program, const std::vector<std::string>& args = {}, int columns = 80,
-                  int rows = 25, const std::vector<std::string>& extraEnvironment = {});
+                  int rows = 25, const std::vector<std::string>& extraEnvironment = {},
+                  const SessionOptions& options = {});
   ~TerminalSession();  // a child still running is killed
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -76,6 +91,8 @@ class TerminalSession {
   int cursorColumn() const;
   int cursorRow() const;
   bool alternateScreen() const;  // the program's alternate screen is showing
+  bool mouseReporting() const;   // the terminal reports the mouse (any mode)
+  bool cursorVisible() const;
   std::vector<std::string> scrollback() const;  // oldest first
   const std::string& output() const;  // every byte the program wrote
 
@@ -90,6 +107,12 @@ class TerminalSession {
   bool running();
   // Reads output until the program ends; kills it after timeoutMs.
   ExitStatus waitExit(int timeoutMs = 5000);
+  // Reads output until the program has stopped (SIGTSTP and the like), then
+  // what it wrote before. False when it did not stop within timeoutMs
+  // (see SessionOptions::asJob).
+  bool waitStopped(int timeoutMs = 5000);
+  // Reads output until the output reader has ended; kills it after timeoutMs.
+  ExitStatus waitReaderExit(int timeoutMs = 5000);
 
   // The terminal settings just before the program started, and now.
   const termios& settingsBefore() const;
@@ -105,13 +128,20 @@ bool sameSettings(const termios& a, const termios& b);
 std::string describeSettings(const termios& t);
 
 // A program run with stdin from a pipe fed with input (then closed) and
-// stdout and stderr to files.
+// stdout and stderr to files; or with stdin or stdout closed, or stdout to
+// a file of the test's choice.
 struct PipedRun {
   std::string out;
   std::string err;
   ExitStatus status;
 };
+struct StandardStreams {
+  bool inputClosed = false;   // `<&-`: the input is not sent
+  bool outputClosed = false;  // `>&-`: out stays empty
+  std::string outputPath;     // stdout opened for writing on this file; out stays empty
+};
 PipedRun runPiped(const std::string& program, const std::vector<std::string>& args, std::string_view input,
-                  int timeoutMs = 10000, const std::vector<std::string>& extraEnvironment = {});
+                  int timeoutMs = 10000, const std::vector<std::string>& extraEnvironment = {},
+                  const StandardStreams& streams = {});
 
 }  // namespace tovrin_test
