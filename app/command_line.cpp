@@ -50,7 +50,7 @@ const char* const helpText =
     "\n"
     "Exit status:\n"
     "  0      the program ended\n"
-    "  1      Ctrl-C while a line was typed\n"
+    "  1      Ctrl-C while a line was typed, or the output could not be written\n"
     "  2      a bad option\n"
     "  255    a file to be read could not be opened\n"
     "  129    the terminal went away\n"
