@@ -135,7 +135,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
       continue;
     }
     if (option) return readOption(word);
-    if (line.wordCount < static_cast<int>(line.words.size())) line.words[line.wordCount++] = word;
+    if (line.wordCount < line.words.size()) line.words[line.wordCount++] = word;
   }
   return line;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace app {
@@ -25,7 +26,7 @@ struct CommandLine {
   Request request = Request::run;
   // The program's path and its first nine words; further words are dropped.
   std::array<const char*, 10> words{};
-  int wordCount = 0;
+  std::size_t wordCount = 0;
   std::string problem;  // for Request::usage: the line to print, without its end
 };
 

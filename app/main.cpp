@@ -9,6 +9,7 @@
 //
 // Every line is printed through the output routing, except the two hand-over
 // lines, which go straight to the standard output stream.
+#include <cstddef>
 #include <cstdint>
 
 #include "app/command_line.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   const app::CommandLine line = app::readCommandLine(argc, argv);
   if (line.request != app::Request::run) return app::answer(line);
   rt::RtString commandWords[10];
-  for (int i = 0; i < line.wordCount; ++i) rt::assignText(commandWords[i], line.words[i]);
+  for (std::size_t i = 0; i < line.wordCount; ++i) rt::assignText(commandWords[i], line.words[i]);
   platform::start();
   rt::RtString firstWish;
   rt::RtString nextWish;

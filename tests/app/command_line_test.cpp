@@ -20,7 +20,9 @@ app::CommandLine read(const std::vector<std::string>& words) {
 }
 
 std::vector<std::string> wordsOf(const app::CommandLine& line) {
-  return {line.words.begin(), line.words.begin() + line.wordCount};
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < line.wordCount; ++i) words.emplace_back(line.words[i]);
+  return words;
 }
 
 TEST(CommandLineTest, RequestsAndProblems) {
@@ -101,7 +103,7 @@ TEST(CommandLineTest, AnyNumberAndSizeOfWords) {
   argv.push_back(std::string(100000, 'w'));
   const app::CommandLine line = read(argv);
   EXPECT_EQ(line.request, Request::run);
-  ASSERT_EQ(line.wordCount, 10);
+  ASSERT_EQ(line.wordCount, 10u);
   EXPECT_EQ(std::string(line.words[9]), "8");
 }
 
