@@ -17,7 +17,7 @@ RUN_PACKAGES  := $(shell grep -hv '^\#' .ci/run-packages)
 TEST_PACKAGES := $(shell grep -hv '^\#' .ci/packages)
 FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
-# Each part of `make test` leaves its counts here (.ci/results).
+# Each part of `make test` leaves its counts here (tools/test_counts).
 RESULTS := build/results
 
 .PHONY: all deps deps-run build build-run build-clang build-asan build-fuzz run install package \
@@ -83,18 +83,18 @@ package: build
 test: deps
 	@rm -rf $(RESULTS)
 	@$(MAKE) -k test-normal test-clang test-asan fuzz || true
-	@.ci/results summary $(RESULTS) normal clang asan fuzz
+	@tools/test_counts summary $(RESULTS) normal clang asan fuzz
 
 test-normal: build
-	@.ci/results ctest $(RESULTS) normal --preset default -j $(JOBS)
+	@tools/test_counts ctest $(RESULTS) normal --preset default -j $(JOBS)
 
 test-clang: build-clang
-	@.ci/results ctest $(RESULTS) clang --preset clang -j $(JOBS)
+	@tools/test_counts ctest $(RESULTS) clang --preset clang -j $(JOBS)
 
 test-asan: build-asan
 	@ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  .ci/results ctest $(RESULTS) asan --preset asan -j $(JOBS)
+	  tools/test_counts ctest $(RESULTS) asan --preset asan -j $(JOBS)
 
 # A short run of every fuzz target over its corpus folder (fuzz/corpus/NAME).
 fuzz: build-fuzz
@@ -109,7 +109,7 @@ fuzz: build-fuzz
 	    tail -50 build-fuzz/$$name.log; failed=$$((failed + 1)); \
 	  fi; \
 	done; \
-	.ci/results record $(RESULTS) fuzz $$passed $$failed; \
+	tools/test_counts record $(RESULTS) fuzz $$passed $$failed; \
 	[ $$failed = 0 ]
 
 bench: build
