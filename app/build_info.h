@@ -6,6 +6,8 @@
 namespace app::build {
 
 extern const char* const version;  // "1.0"
-extern const char* const commit;   // abbreviated hash, "-modified" after it for a changed tree; "" unknown
+// The abbreviated hash, with "-modified" after it when tracked files had
+// changed; "" when unknown.
+extern const char* const commit;
 
 }  // namespace app::build

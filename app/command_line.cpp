@@ -142,8 +142,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
 
 int answer(const CommandLine& line) {
   switch (line.request) {
-    case Request::run:
-      return 0;
+    case Request::run: return 0;
     case Request::help:
       if (writeAll(helpText)) return 0;
       break;
@@ -154,9 +153,7 @@ int answer(const CommandLine& line) {
       if (writeAll(text.c_str())) return 0;
       break;
     }
-    case Request::usage:
-      std::fprintf(stderr, "%s\n", line.problem.c_str());
-      return 2;
+    case Request::usage: std::fprintf(stderr, "%s\n", line.problem.c_str()); return 2;
   }
   std::fprintf(stderr, "tovrin: cannot write the standard output: %s\n", std::strerror(errno));
   return 1;

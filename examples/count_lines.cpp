@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   }
   if (last != 10) ++lines;
   rt::closeChannel();
-  rt::printText(rt::concat(rt::concatText(rt::longToText(lines), lines == 1 ? " line in " : " lines in "), name));
+  rt::printText(rt::concat(
+      rt::concatText(rt::longToText(lines), lines == 1 ? " line in " : " lines in "), name));
   rt::quitProgram();
 }

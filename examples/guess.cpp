@@ -12,9 +12,10 @@
 #include <random>
 
 int main(int argc, char** argv) {
-  const unsigned long seed =
-      argc > 1 ? std::strtoul(argv[1], nullptr, 10) : static_cast<unsigned long>(std::time(nullptr));
-  std::minstd_rand pick(seed);  // the standard fixes its numbers, so a seed gives the same game everywhere
+  const unsigned long seed = argc > 1 ? std::strtoul(argv[1], nullptr, 10)
+                                      : static_cast<unsigned long>(std::time(nullptr));
+  // The standard fixes this generator's numbers: a seed gives the same game everywhere.
+  std::minstd_rand pick(seed);
   const int16_t secret = static_cast<int16_t>(pick() % 100 + 1);
   int16_t guesses = 0;
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   rt::toneOn(880);
   rt::pause(200);
   rt::toneOff();
-  rt::printText(rt::concatText(rt::concat(rt::RtString("Right, in "), rt::intToText(guesses)), " guesses."));
+  rt::printText(
+      rt::concatText(rt::concat(rt::RtString("Right, in "), rt::intToText(guesses)), " guesses."));
   rt::endProgram();  // "Press any key...", then status 0
 }

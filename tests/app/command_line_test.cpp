@@ -39,14 +39,15 @@ TEST(CommandLineTest, RequestsAndProblems) {
       {{"tovrin", "--version"}, Request::version, ""},
       {{"tovrin", "-V"}, Request::version, ""},
       {{"tovrin", "foo", "--version", "bar"}, Request::version, ""},  // anywhere among the words
-      {{"tovrin", "-hV"}, Request::help, ""},                          // a group: the first decides
+      {{"tovrin", "-hV"}, Request::help, ""},                         // a group: the first decides
       {{"tovrin", "-Vh"}, Request::version, ""},
       {{"tovrin", "--help", "--bogus"}, Request::help, ""},  // the first option decides
       {{"tovrin", "--bogus", "--help"}, Request::usage, "tovrin: unknown option '--bogus'" + see},
       {{"tovrin", "-x"}, Request::usage, "tovrin: unknown option '-x'" + see},
       {{"tovrin", "-hx"}, Request::help, ""},
       {{"tovrin", "-xh"}, Request::usage, "tovrin: unknown option '-x'" + see},
-      {{"tovrin", "--he"}, Request::usage, "tovrin: unknown option '--he'" + see},  // no abbreviations
+      // No abbreviations, and letter case counts.
+      {{"tovrin", "--he"}, Request::usage, "tovrin: unknown option '--he'" + see},
       {{"tovrin", "--HELP"}, Request::usage, "tovrin: unknown option '--HELP'" + see},
       {{"tovrin", "--help=yes"}, Request::usage, "tovrin: option '--help' takes no value" + see},
       {{"tovrin", "--=x"}, Request::usage, "tovrin: unknown option '--=x'" + see},
@@ -55,9 +56,11 @@ TEST(CommandLineTest, RequestsAndProblems) {
       {{"tovrin", "-"}, Request::run, ""},
       {{"tovrin", ""}, Request::run, ""},
       // A line end or a control character in the word cannot break the line.
-      {{"tovrin", "--a\nb\x1b\x7f"}, Request::usage, "tovrin: unknown option '--a?b?" "?'" + see},
+      {{"tovrin", "--a\nb\x1b\x7f"}, Request::usage, "tovrin: unknown option '--a?b\?\?'" + see},
       {{"tovrin", "-\n"}, Request::usage, "tovrin: unknown option '-?'" + see},
-      {{"tovrin", "--\xe9t\xc3\xa9"}, Request::usage, "tovrin: unknown option '--\xe9t\xc3\xa9'" + see},
+      {{"tovrin", "--\xe9t\xc3\xa9"},
+       Request::usage,
+       "tovrin: unknown option '--\xe9t\xc3\xa9'" + see},
       {{"tovrin", "--" + std::string(100000, 'x')},
        Request::usage,
        "tovrin: unknown option '--" + std::string(78, 'x') + "...'" + see},

@@ -29,9 +29,10 @@ TEST(ProgramOptionsTest, HelpNamesTheEnvironmentAndTheStatuses) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Usage: tovrin [OPTION]... [WORD]...\n", 0), 0u) << run.out;
   for (const char* named :
-       {"--help", "--version", "TOVRIN_DRIVE_X", "COMSPEC", "TOVRIN_COMMAND_TIMEOUT_MS", "TOVRIN_SDL_LIBRARY", "DISPLAY", "WAYLAND_DISPLAY",
-        "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "TERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  255 ", "\n  129 ",
-        "\n  130 ", "\n  136 ", "\n  128+N "}) {
+       {"--help", "--version", "TOVRIN_DRIVE_X", "COMSPEC", "TOVRIN_COMMAND_TIMEOUT_MS",
+        "TOVRIN_SDL_LIBRARY", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
+        "TERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  255 ", "\n  129 ", "\n  130 ", "\n  136 ",
+        "\n  128+N "}) {
     EXPECT_NE(run.out.find(named), std::string::npos) << named;
   }
   for (const std::string& line : linesOf(run.out)) EXPECT_LE(line.size(), 80u) << line;
@@ -43,7 +44,8 @@ TEST(ProgramOptionsTest, VersionIsOneLine) {
     const auto run = runPiped(TOVRIN_BINARY, {"foo", option}, "");
     EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(std::regex_match(run.out, std::regex(R"(tovrin 1\.0( \(commit [0-9a-f]+(-modified)?\))?\n)")))
+    EXPECT_TRUE(std::regex_match(
+        run.out, std::regex(R"(tovrin 1\.0( \(commit [0-9a-f]+(-modified)?\))?\n)")))
         << run.out;
   }
 }
@@ -51,9 +53,11 @@ TEST(ProgramOptionsTest, VersionIsOneLine) {
 // An answer that cannot be written is not a success: status 1 and why.
 TEST(ProgramOptionsTest, AnswerThatCannotBeWrittenIsStatus1) {
   for (const char* option : {"--help", "--version"}) {
-    const auto run = runPiped("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", TOVRIN_BINARY, option}, "");
+    const auto run =
+        runPiped("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", TOVRIN_BINARY, option}, "");
     EXPECT_TRUE(run.status.exitedWith(1)) << option << " " << run.status;
-    EXPECT_EQ(run.err, "tovrin: cannot write the standard output: No space left on device\n") << option;
+    EXPECT_EQ(run.err, "tovrin: cannot write the standard output: No space left on device\n")
+        << option;
   }
 }
 
@@ -91,7 +95,12 @@ TEST(ProgramOptionsTest, AnyWordsLeaveTheVisitAsItWas) {
   }
   high.push_back(allHigh);
   const std::vector<std::vector<std::string>> commands = {
-      {"foo", "bar"}, {"", "", ""}, many, high, {std::string(100 * 1024, 'w')}, {"-", "--", "--bogus", "-x"},
+      {"foo", "bar"},
+      {"", "", ""},
+      many,
+      high,
+      {std::string(100 * 1024, 'w')},
+      {"-", "--", "--bogus", "-x"},
   };
   for (const auto& args : commands) {
     SCOPED_TRACE(std::to_string(args.size()) + " words, the first " + args[0].substr(0, 20));
@@ -107,12 +116,12 @@ TEST(ProgramOptionsTest, ManualPageRendersWithoutWarnings) {
   const auto groff = runPiped("/usr/bin/groff", {"-ww", "-man", "-Tutf8", "-z", page}, "");
   EXPECT_TRUE(groff.status.exitedWith(0)) << groff.status;
   EXPECT_EQ(groff.err, "");
-  const auto man = runPiped("/usr/bin/man", {"--warnings=w", "-l", page}, "", 10000, {"MANWIDTH=80"});
+  const auto man =
+      runPiped("/usr/bin/man", {"--warnings=w", "-l", page}, "", 10000, {"MANWIDTH=80"});
   EXPECT_TRUE(man.status.exitedWith(0)) << man.status;
   EXPECT_EQ(man.err, "");
-  for (const char* section :
-       {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nOPTIONS\n", "\nENVIRONMENT\n", "\nFILES\n",
-        "\nEXIT STATUS\n", "\nEXAMPLES\n"}) {
+  for (const char* section : {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nOPTIONS\n",
+                              "\nENVIRONMENT\n", "\nFILES\n", "\nEXIT STATUS\n", "\nEXAMPLES\n"}) {
     EXPECT_NE(man.out.find(section), std::string::npos) << section << man.out;
   }
 }
