@@ -16,12 +16,13 @@ MAKEFLAGS += --no-print-directory
 RUN_PACKAGES  := $(shell grep -hv '^\#' .ci/run-packages)
 TEST_PACKAGES := $(shell grep -hv '^\#' .ci/packages)
 FUZZ_SECONDS ?= 10
+FUZZ_JOBS ?= 4
 PREFIX ?= /usr/local
 # Each part of `make test` leaves its counts here (tools/test_counts).
 RESULTS := build/results
 
 .PHONY: all deps deps-run build build-run build-clang build-asan build-fuzz run install package \
-        test test-normal test-clang test-asan fuzz bench clean
+        test test-normal test-clang test-asan fuzz fuzz-long bench clean
 
 all: build
 
@@ -96,21 +97,15 @@ test-asan: build-asan
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  tools/test_counts ctest $(RESULTS) asan --preset asan -j $(JOBS)
 
-# A short run of every fuzz target over its corpus folder (fuzz/corpus/NAME).
+# A short run of every fuzz target (FUZZ_SECONDS each, FUZZ_JOBS at a time)
+# over its corpus folder (fuzz/corpus/NAME), with its dictionary
+# (fuzz/dict/NAME.dict) when it has one.
 fuzz: build-fuzz
-	@passed=0; failed=0; \
-	for f in build-fuzz/bin/*_fuzz; do \
-	  [ -x "$$f" ] || continue; name=$$(basename $$f); \
-	  mkdir -p build-fuzz/corpus/$$name; \
-	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  if $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$name $$( [ -d fuzz/corpus/$$name ] && echo fuzz/corpus/$$name ) >build-fuzz/$$name.log 2>&1; then \
-	    passed=$$((passed + 1)); \
-	  else \
-	    tail -50 build-fuzz/$$name.log; failed=$$((failed + 1)); \
-	  fi; \
-	done; \
-	tools/test_counts record $(RESULTS) fuzz $$passed $$failed; \
-	[ $$failed = 0 ]
+	@tools/test_counts fuzz $(RESULTS) fuzz fuzz/run_targets.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# The long run, outside `make test`: 600 s a target unless FUZZ_SECONDS says.
+fuzz-long: build-fuzz
+	@fuzz/run_targets.sh $(if $(filter file,$(origin FUZZ_SECONDS)),600,$(FUZZ_SECONDS)) $(FUZZ_JOBS)
 
 bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done

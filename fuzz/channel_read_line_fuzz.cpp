@@ -2,8 +2,6 @@
 // byte-at-a-time reading of the same bytes: the same lines, the same end
 // values, and always an end. The first input byte picks how much the
 // platform reads ahead, so lines split across system reads are covered.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,24 +10,9 @@
 #include "platform/files.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
+#include "support/fuzz_support.h"
 
 namespace {
-
-char scratch[] = "/tmp/tovrin-fuzz-lines-XXXXXX";
-
-void removeScratch() {
-  std::remove((std::string(scratch) + "/in.bin").c_str());
-  ::rmdir(scratch);
-}
-
-const char* scratchFile() {
-  static std::string path = [] {
-    if (::mkdtemp(scratch) == nullptr) std::abort();
-    std::atexit(removeScratch);
-    return std::string(scratch) + "/in.bin";
-  }();
-  return path.c_str();
-}
 
 // The reading of the lines, one pass per byte, as plainly as it can be said.
 struct Reference {
@@ -74,13 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   platform::files::setReadAhead(aheads[data[0] % 6]);
   const bool someLimited = (data[0] & 0x80) != 0;
   const std::string contents(reinterpret_cast<const char*>(data) + 1, size - 1);
-  FILE* file = std::fopen(scratchFile(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(contents.data(), 1, contents.size(), file);
-  std::fclose(file);
+  const std::string path = fuzz::scratchDirectory() + "/in.bin";
+  fuzz::writeFile(path, contents);
 
   rt::resetFileChannelState();
-  rt::openFile(rt::RtString(scratchFile()), 1);
+  rt::openFile(rt::RtString(path.c_str()), 1);
   if (rt::channelHandle() <= 0) std::abort();
   Reference reference{contents};
   rt::RtString line("start");

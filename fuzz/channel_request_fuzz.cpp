@@ -3,8 +3,6 @@
 // really opened, written and read back inside a scratch directory. Names
 // with separators or a drive letter are parsed only, so nothing outside the
 // scratch directory is touched and no ending is reached.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,29 +14,9 @@
 #include "platform/files.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
+#include "support/fuzz_support.h"
 
 namespace {
-
-char scratch[] = "/tmp/tovrin-fuzz-request-XXXXXX";
-char home[4096];
-
-void removeScratch() { ::rmdir(scratch); }
-
-// The requests run inside the scratch directory; the fuzzer itself keeps
-// its own current directory for its corpus and findings.
-void enterScratchDirectory() {
-  static bool made = false;
-  if (!made) {
-    if (::mkdtemp(scratch) == nullptr || ::getcwd(home, sizeof home) == nullptr) std::abort();
-    std::atexit(removeScratch);
-    made = true;
-  }
-  if (::chdir(scratch) != 0) std::abort();
-}
-
-void leaveScratchDirectory() {
-  if (::chdir(home) != 0) std::abort();
-}
 
 bool startsWithNoCase(const std::string& text, const char* keyword) {
   const std::size_t length = std::strlen(keyword);
@@ -57,10 +35,6 @@ bool harmless(const std::string& name) {
   }
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 void runRequest(const uint8_t* data, std::size_t size) {
   // The request is a terminated text: it ends at the first NUL.
@@ -117,8 +91,9 @@ void runRequest(const uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  enterScratchDirectory();
+  static const bool guarded = (fuzz::endingsAreFindings(), true);
+  (void)guarded;
+  fuzz::InScratchDirectory inScratch;
   runRequest(data, size);
-  leaveScratchDirectory();
   return 0;
 }

@@ -2,8 +2,8 @@
 // aside, which ends the program at the key-waiting test by design), mouse
 // reports with any coordinates and buttons, time arguments of any value,
 // every mouseCall function number, and drawing with any coordinates. The
-// operations that end the program are left out; everything else must
-// return without a fault.
+// operations that end the program are left out, so reaching an ending is a
+// finding; everything else must return without a fault.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,22 +12,11 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "runtime/runtime.h"
+#include "support/fuzz_support.h"
 
 namespace {
 
-struct Input {
-  const uint8_t* data;
-  std::size_t size;
-  std::size_t at = 0;
-  bool more() const { return at < size; }
-  uint8_t byte() { return at < size ? data[at++] : 0; }
-  int16_t word() {
-    const uint8_t lo = byte();
-    return static_cast<int16_t>(lo | (byte() << 8));
-  }
-};
-
-void step(Input& in) {
+void step(fuzz::Input& in) {
   const int64_t now = platform::clock::nowMs();
   switch (in.byte() % 16) {
     case 0: {
@@ -36,9 +25,14 @@ void step(Input& in) {
       platform::script::keysAt(now + in.byte() % 100, std::string(1, static_cast<char>(key)));
       break;
     }
-    case 1:
-      platform::script::extendedKeyAt(now + in.byte() % 100, in.byte());
+    case 1: {
+      const int64_t at = now + in.byte() % 100;
+      // Not the scan code 0 either: a raw read may take the key's first
+      // byte, and a folded read of the 0 left behind waits for another key.
+      const uint8_t scanCode = in.byte();
+      platform::script::extendedKeyAt(at, scanCode == 0 ? 1 : scanCode);
       break;
+    }
     case 2: {
       const int x = in.word() * 3, y = in.word() * 5;
       platform::script::mouseAt(now + in.byte() % 100, x, y, in.byte());
@@ -106,13 +100,15 @@ void step(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static const bool guarded = (fuzz::endingsAreFindings(), true);
+  (void)guarded;
   platform::script::start();
   platform::script::useMouse();
   rt::resetKeyboardWaitsState();
   rt::resetMouseState();
   rt::resetGraphicsModeState();
   rt::resetEndingState();
-  Input in{data, size};
+  fuzz::Input in(data, size);
   for (int steps = 0; in.more() && steps < 200; ++steps) step(in);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "runtime/console/line_editor.h"
+#include "support/fuzz_support.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ bool printableLine(const char* text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool guarded = (fuzz::endingsAreFindings(), true);
+  (void)guarded;
   platform::script::start();
   rt::resetLineEditorState();
   std::string keys;

@@ -1,61 +1,74 @@
-// Writing reals: any double or single bit pattern with any digit count gives
-// a defined text behind its sign position, with the traps on. The digit
-// strings keep their lengths and hold digits only.
+// Writing reals: any double or single bit pattern with any digit count,
+// with the traps on, against the exact reference built on GNU MPFR. The
+// platform's two digit strings must be the correctly rounded digits with
+// their point position and sign, and every text (each digit count, the
+// double and the single forms) the reference's layout of them.
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/fpu.h"
 #include "platform/numeric.h"
 #include "runtime/runtime.h"
+#include "support/decimal_reference.h"
+#include "support/fuzz_support.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
+using fuzz::check;
+
+void checkDigits(const platform::numeric::DigitString& got, const reference::Digits& want, bool negative) {
+  check(got.length == static_cast<int>(want.digits.size()) && std::strlen(got.digits) == want.digits.size());
+  check(want.digits == got.digits && got.pointPosition == want.pointPosition && got.negative == negative);
 }
 
-void checkText(const rt::RtString& s) {
-  const char* t = rt::cStr(s);
-  const std::size_t length = std::strlen(t);
-  check(length >= 4 && length <= 40);
-  check(t[0] == ' ' || t[0] == '-');
-}
-
-void checkDigits(const platform::numeric::DigitString& d, int expectedLength) {
-  if (expectedLength >= 0) check(d.length == expectedLength);
-  check(d.length <= 40 && static_cast<int>(std::strlen(d.digits)) == d.length);
-  for (int i = 0; i < d.length; ++i) check(d.digits[i] >= '0' && d.digits[i] <= '9');
-}
+std::string textOf(const rt::RtString& s) { return rt::cStr(s); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size < 14) return 0;
-  double value;
-  float single;
-  int16_t digits;
-  std::memcpy(&value, data, 8);
-  std::memcpy(&single, data + 8, 4);
-  std::memcpy(&digits, data + 12, 2);
+  fuzz::Input in(data, size);
+  const auto value = in.take<double>();
+  const auto single = in.take<float>();
+  const auto digits = in.take<int16_t>();
+  const double widened = static_cast<double>(single);  // traps are off here
+  const bool negative = std::signbit(value);
+
   platform::fpu::enableTraps();
-  checkText(rt::realToText(value, digits));
-  checkText(rt::doubleToText(value));
-  checkText(rt::floatToText(single));
-  checkText(rt::floatToTextDigits(single, digits));
-  const uint64_t bits = [&] {
-    uint64_t b;
-    std::memcpy(&b, &value, 8);
-    return b;
-  }();
-  const bool finite = ((bits >> 52) & 0x7ff) != 0x7ff;
-  const int significantLength = digits < 1 ? 1 : digits > 40 ? 40 : digits;
-  checkDigits(platform::numeric::significantDigits(value, digits), finite ? significantLength : 0);
-  checkDigits(platform::numeric::fixedDigits(value, digits), finite ? -1 : 0);
-  int16_t point = 0;
-  int16_t negative = 0;
-  rt::RtString s = rt::fixedDigits(value, digits, point, negative);
-  check(negative == static_cast<int16_t>(bits >> 63));
+  const std::string text = textOf(rt::realToText(value, digits));
+  const std::string doubleText = textOf(rt::doubleToText(value));
+  const std::string singleText = textOf(rt::floatToText(single));
+  const std::string singleDigitsText = textOf(rt::floatToTextDigits(single, digits));
+  int16_t point = 0, minus = 0;
+  const std::string significantText = textOf(rt::significantDigits(value, digits, point, minus));
+  int16_t fixedPoint = 0, fixedMinus = 0;
+  const std::string fixedText = textOf(rt::fixedDigits(value, digits, fixedPoint, fixedMinus));
   platform::fpu::disableTraps();
+
+  check(text == reference::realText(value, digits));
+  check(doubleText == reference::realText(value, 16));
+  check(singleText == reference::realText(widened, 8));
+  check(singleDigitsText == reference::realText(widened, digits < 8 ? digits : 8));
+  check(minus == negative && fixedMinus == negative);
+
+  // The platform's conversions themselves, with the traps on as the
+  // runtime calls them: the digits of an infinity or a NaN are none.
+  platform::fpu::enableTraps();
+  const platform::numeric::DigitString s = platform::numeric::significantDigits(value, digits);
+  const std::string sDigits = s.digits;
+  const platform::numeric::DigitString f = platform::numeric::fixedDigits(value, digits);
+  platform::fpu::disableTraps();
+  if (!std::isfinite(value)) {
+    check(significantText.empty() && fixedText.empty());
+    check(sDigits.empty() && s.pointPosition == 0 && f.length == 0 && f.pointPosition == 0);
+    return 0;
+  }
+  const reference::Digits significant = reference::significant(value, digits);
+  const reference::Digits fixed = reference::fixed(value, digits);
+  check(significantText == significant.digits && point == significant.pointPosition);
+  check(fixedText == fixed.digits && fixedPoint == fixed.pointPosition);
+  checkDigits({sDigits.c_str(), s.length, s.pointPosition, s.negative}, significant, negative);
+  checkDigits(f, fixed, negative);
   return 0;
 }

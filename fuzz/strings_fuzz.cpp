@@ -10,38 +10,17 @@
 #include <string>
 
 #include "runtime/runtime.h"
+#include "support/fuzz_support.h"
 
 namespace {
 
-// Reads the fuzzer's bytes as 16-bit numbers and zero-free texts.
-class Input {
- public:
-  Input(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-  int16_t number() { return static_cast<int16_t>(byte() | byte() << 8); }
-  // A small number now and then, so positions inside short texts come up.
-  int16_t position() {
-    const int16_t n = number();
-    return (n & 0x4000) ? n : static_cast<int16_t>(n % 320 - 10);
-  }
-  // Bytes up to the next zero byte (or the end) as one text.
-  std::string text() {
-    std::string s;
-    while (at_ < size_ && data_[at_] != 0) s += static_cast<char>(data_[at_++]);
-    ++at_;
-    return s;
-  }
-
- private:
-  const uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
-
-void check(bool ok) {
-  if (!ok) std::abort();
+// A small number now and then, so positions inside short texts come up.
+int16_t position(fuzz::Input& in) {
+  const int16_t n = in.word();
+  return (n & 0x4000) ? n : static_cast<int16_t>(n % 320 - 10);
 }
+
+using fuzz::check;
 
 std::string of(const rt::RtString& s) { return rt::cStr(s); }
 
@@ -52,9 +31,9 @@ std::string expectedMid(const std::string& s, int first, int last) {
   return s.substr(first, last - first + 1);
 }
 
-void exercise(Input& in) {
+void exercise(fuzz::Input& in) {
   const std::string a = in.text(), b = in.text();
-  const int16_t p = in.position(), q = in.position(), n = in.number();
+  const int16_t p = position(in), q = position(in), n = in.word();
   rt::RtString left(a.c_str()), right(b.c_str());
 
   check(of(rt::strFrom(left, p)) == expectedMid(a, p, a.size() > 32767 ? 32767 : int(a.size()) - 1));
@@ -109,9 +88,9 @@ void exercise(Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t before = rt::liveStringBuffers();
-  Input in(data, size);
+  fuzz::Input in(data, size);
   do exercise(in);
-  while (!in.empty());
+  while (in.more());
   check(rt::liveStringBuffers() == before);
   return 0;
 }

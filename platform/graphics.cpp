@@ -182,7 +182,8 @@ bool parsePsf2(const std::vector<uint8_t>& file, Font& font) {  // out: font
   const uint32_t glyphHeight = readLe32(&file[24]);
   const uint32_t glyphWidth = readLe32(&file[28]);
   if (glyphWidth != cellWidth || glyphHeight != cellHeight || charSize != cellHeight) return false;
-  if (headerSize < 32 || headerSize > file.size() || length > file.size()) return false;
+  // A font without glyphs has nothing to draw with: not a font.
+  if (length == 0 || headerSize < 32 || headerSize > file.size() || length > file.size()) return false;
   const std::size_t tableAt = headerSize + static_cast<std::size_t>(length) * charSize;
   if (file.size() < tableAt) return false;
   font.glyphCount = length;

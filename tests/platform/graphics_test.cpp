@@ -167,7 +167,10 @@ TEST_F(GraphicsTest, SystemFontDrawsTheCp437Glyphs) {
 
 TEST_F(GraphicsTest, MissingOrBrokenFontIsReportedOnceAndDrawsNoText) {
   for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>{}, std::vector<uint8_t>{0x36, 0x04, 0x00, 16, 1, 2},
-                                             std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 255, 255, 255, 255}}) {
+                                             std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 255, 255, 255, 255},
+                                             // PSF2 of 8x16 glyphs, but none of them
+                                             std::vector<uint8_t>{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0,
+                                                                  0, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0, 8, 0, 0, 0}}) {
     platform::script::start();
     writeFile(tempPath("broken.psf"), broken);
     graphics::setFontPath(tempPath("broken.psf"));
