@@ -1,8 +1,9 @@
 # The two commands of the README, and the installing ones:
 #
 #   make run       build the program alone and start it in this terminal
-#   make test      build everything, run every test (g++, clang and sanitizer
-#                  builds, short fuzz runs), end with "N passed, N failed"
+#   make test      check the source (include cycles, layout), build everything,
+#                  run every test (g++, clang and sanitizer builds, short fuzz
+#                  runs), end with "N passed, N failed"
 #   make install   the program and the runtime into PREFIX (/usr/local; DESTDIR too)
 #   make package   a Debian package, build/tovrin_1.0_amd64.deb
 #
@@ -22,7 +23,8 @@ PREFIX ?= /usr/local
 RESULTS := build/results
 
 .PHONY: all deps deps-run build build-run build-clang build-asan build-fuzz run install package \
-        test test-normal test-clang test-asan fuzz fuzz-long bench clean
+        test test-normal test-clang test-asan fuzz fuzz-long include-cycles format format-check \
+        bench clean
 
 all: build
 
@@ -83,8 +85,8 @@ package: build
 # every build.
 test: deps
 	@rm -rf $(RESULTS)
-	@$(MAKE) -k test-normal test-clang test-asan fuzz || true
-	@tools/test_counts summary $(RESULTS) normal clang asan fuzz
+	@$(MAKE) -k include-cycles format-check test-normal test-clang test-asan fuzz || true
+	@tools/test_counts summary $(RESULTS) include-cycles format-check normal clang asan fuzz
 
 test-normal: build
 	@tools/test_counts ctest $(RESULTS) normal --preset default -j $(JOBS)
@@ -106,6 +108,21 @@ fuzz: build-fuzz
 # The long run, outside `make test`: 600 s a target unless FUZZ_SECONDS says.
 fuzz-long: build-fuzz
 	@fuzz/run_targets.sh $(if $(filter file,$(origin FUZZ_SECONDS)),600,$(FUZZ_SECONDS)) $(FUZZ_JOBS)
+
+# The include graph between the modules of app/, runtime/ and platform/ has
+# no cycle: the script prints any it finds and fails.
+include-cycles:
+	@tools/test_counts check $(RESULTS) include-cycles tools/include_cycles
+
+# Every C and C++ file as .clang-format lays it out: format-check fails on a
+# file clang-format would change (and names it), format rewrites them.
+SOURCES = $(shell find app runtime platform include examples tests bench fuzz -name '*.cpp' -o -name '*.h' -o -name '*.c')
+
+format-check: deps
+	@tools/test_counts check $(RESULTS) format-check clang-format --dry-run --Werror $(SOURCES)
+
+format: deps
+	@clang-format -i $(SOURCES)
 
 bench: build
 	@for b in build/bin/*_bench; do [ -x "$$b" ] && $$b; done

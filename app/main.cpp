@@ -8,13 +8,13 @@
 //   gone     the farewell, then any key ends the program with code 0
 //
 // Every line is printed through the output routing, except the two hand-over
-// lines, which go straight to the standard output stream.
+// lines, which go straight to the standard output stream. The entry uses the
+// runtime's calls only, as every program of the language does, once it has
+// read its options (app/command_line.h).
 #include <cstddef>
 #include <cstdint>
 
 #include "app/command_line.h"
-#include "platform/platform.h"
-#include "platform/screen.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -22,9 +22,8 @@ namespace {
 // "The Tovrin gives you " and the wish: straight to the stream, never to
 // the file "output", and printColumn stays where it was.
 void handOver(const rt::RtString& wish) {
-  platform::screen::write("The Tovrin gives you ");
-  platform::screen::write(rt::cStr(wish));
-  platform::screen::endLine();
+  rt::writeScreen("The Tovrin gives you ");
+  rt::writeScreenLine(rt::cStr(wish));
 }
 
 // The offer and its repeats until the answer is 1 or 2; true for more.
@@ -46,9 +45,12 @@ bool wantsMore() {
 int main(int argc, char** argv) {
   const app::CommandLine line = app::readCommandLine(argc, argv);
   if (line.request != app::Request::run) return app::answer(line);
+  // The program's path and the first nine words of its command line, kept
+  // as every program of the language keeps them; the dialogue itself reads
+  // none of them again.
   rt::RtString commandWords[10];
   for (std::size_t i = 0; i < line.wordCount; ++i) rt::assignText(commandWords[i], line.words[i]);
-  platform::start();
+  rt::startPlatform();
   rt::RtString firstWish;
   rt::RtString nextWish;
 

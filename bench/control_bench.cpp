@@ -14,10 +14,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/keyboard_backends.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/terminal_keyboard.h"
+#include "platform/system/clock.h"
 #include "runtime/control/keyboard_waits.h"
+#include "runtime/testing.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ Pty& pty() {
 }
 
 void useTerminalKeyboard() {
+  rt::testing::reset();
   platform::clock::useReal();
-  platform::keyboard::reset();
   platform::keyboard::setBackend(platform::keyboard::terminalBackend(pty().slave));
 }
 
@@ -69,7 +70,10 @@ BENCHMARK(waitForKeyTimed1000)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(20)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) {
+                          return *std::max_element(v.begin(), v.end());
+                        })
     ->ReportAggregatesOnly(true);
 
 }  // namespace

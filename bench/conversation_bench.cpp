@@ -10,7 +10,8 @@
 namespace {
 
 const char* const wholeLines[] = {"1", "2", "42", "-12", "65537", "123456", "2147483647", "7"};
-const char* const realLines[] = {"1.5", "-0.25", "3.14159", "1E3", "2.5e-3", "100", "0.3", "-42.125"};
+const char* const realLines[] = {"1.5",    "-0.25", "3.14159", "1E3",
+                                 "2.5e-3", "100",   "0.3",     "-42.125"};
 
 template <std::size_t N>
 std::vector<rt::RtString> texts(const char* const (&lines)[N]) {

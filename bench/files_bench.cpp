@@ -1,9 +1,9 @@
 // The file channel against its peers, in one run: readLine over a 50 MB file
 // of typical lines against std::getline on an std::ifstream of the same
-// file (and readLine with one system read per byte, for scale), and writeLine of 1,000,000 short lines against write(2) of the same
-// bytes, once as one write per line and once as the channel's two transfers.
+// file (and readLine with one system read per byte, for scale), and writeLine of 1,000,000 short
+// lines against write(2) of the same bytes, once as one write per line and once as the channel's
+// two transfers.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,7 +14,8 @@
 #include <random>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/testing/testing.h"
 #include "runtime/files/file_channel.h"
 
 namespace {
@@ -50,7 +51,8 @@ std::string makeTextFile(const char* leaf, int64_t bytes) {
     for (int i = 0; i < length; ++i) contents += static_cast<char>(' ' + random() % 95);
     contents += "\r\n";
   }
-  std::ofstream(name, std::ios::binary).write(contents.data(), contents.size());
+  std::ofstream(name, std::ios::binary)
+      .write(contents.data(), static_cast<std::streamsize>(contents.size()));
   return name;
 }
 
@@ -84,7 +86,7 @@ void BM_ReadLineByteReads(benchmark::State& state) {
   constexpr int64_t smallBytes = fileBytes / 10;
   static const std::string path = makeTextFile("/small.txt", smallBytes);
   const rt::RtString name(path.c_str());
-  platform::files::setReadAhead(1);
+  platform::testing::setReadAhead(1);
   for (auto _ : state) {
     rt::openFile(name, 1);
     rt::RtString line;
@@ -93,7 +95,7 @@ void BM_ReadLineByteReads(benchmark::State& state) {
     while (ended != 1);
     rt::closeChannel();
   }
-  platform::files::setReadAhead(65536);
+  platform::testing::setReadAhead(65536);
   state.SetBytesProcessed(state.iterations() * smallBytes);
 }
 BENCHMARK(BM_ReadLineByteReads)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -33,7 +33,7 @@ void unary(benchmark::State& state, double low, double high, F f) {
   const std::vector<double> xs = uniform(low, high, 1);
   std::vector<double> results(count);
   for (auto _ : state) {
-    for (int i = 0; i < count; ++i) results[i] = f(xs[i]);
+    for (std::size_t i = 0; i < results.size(); ++i) results[i] = f(xs[i]);
     benchmark::DoNotOptimize(results.data());
     benchmark::ClobberMemory();
   }
@@ -45,17 +45,21 @@ void binary(benchmark::State& state, double low1, double high1, double low2, dou
   const std::vector<double> as = uniform(low1, high1, 2), bs = uniform(low2, high2, 3);
   std::vector<double> results(count);
   for (auto _ : state) {
-    for (int i = 0; i < count; ++i) results[i] = f(as[i], bs[i]);
+    for (std::size_t i = 0; i < results.size(); ++i) results[i] = f(as[i], bs[i]);
     benchmark::DoNotOptimize(results.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-#define UNARY_PAIR(Name, low, high, rtFunction, cFunction)                                  \
-  void Name##_Rt(benchmark::State& s) { unary(s, low, high, [](double x) { return rtFunction(x); }); } \
-  void Name##_C(benchmark::State& s) { unary(s, low, high, [](double x) { return cFunction(x); }); }   \
-  BENCHMARK(Name##_Rt);                                                                     \
+#define UNARY_PAIR(Name, low, high, rtFunction, cFunction)       \
+  void Name##_Rt(benchmark::State& s) {                          \
+    unary(s, low, high, [](double x) { return rtFunction(x); }); \
+  }                                                              \
+  void Name##_C(benchmark::State& s) {                           \
+    unary(s, low, high, [](double x) { return cFunction(x); });  \
+  }                                                              \
+  BENCHMARK(Name##_Rt);                                          \
   BENCHMARK(Name##_C);
 
 UNARY_PAIR(Sine, -10, 10, rt::sine, std::sin)

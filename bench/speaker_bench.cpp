@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/sdl_module.h"
+#include "platform/sdl/audio.h"
 
 namespace {
 

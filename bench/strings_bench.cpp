@@ -47,7 +47,7 @@ BENCHMARK(AssignFits_Std);
 
 // left + right, both of state.range(0) characters.
 void Concat_Rt(benchmark::State& state) {
-  const std::string text = letters(state.range(0));
+  const std::string text = letters(static_cast<std::size_t>(state.range(0)));
   rt::RtString left(text.c_str()), right(text.c_str());
   for (auto _ : state) {
     rt::RtString joined = rt::concat(left, right);
@@ -62,7 +62,7 @@ std::string concatStd(const std::string& left, std::string right) {
 }
 
 void Concat_Std(benchmark::State& state) {
-  const std::string left = letters(state.range(0)), right = left;
+  const std::string left = letters(static_cast<std::size_t>(state.range(0))), right = left;
   for (auto _ : state) {
     std::string joined = concatStd(left, right);
     benchmark::DoNotOptimize(joined.data());
@@ -70,7 +70,7 @@ void Concat_Std(benchmark::State& state) {
 }
 
 void Concat_StdRef(benchmark::State& state) {
-  const std::string left = letters(state.range(0)), right = left;
+  const std::string left = letters(static_cast<std::size_t>(state.range(0))), right = left;
   for (auto _ : state) {
     std::string joined = left + right;
     benchmark::DoNotOptimize(joined.data());
@@ -94,7 +94,7 @@ void StrMid_Rt(benchmark::State& state) {
 std::string midStd(std::string text, int first, int last) {
   if (last < first || first < 0 || static_cast<std::size_t>(first) >= text.size()) return {};
   if (last - first > 256) last = first + 256;
-  return text.substr(first, last - first + 1);
+  return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
 }
 
 void StrMid_Std(benchmark::State& state) {
@@ -108,7 +108,7 @@ void StrMid_Std(benchmark::State& state) {
 
 void StrMid_StdRef(benchmark::State& state) {
   const std::string line = letters(80);
-  const std::size_t count = state.range(0);
+  const std::size_t count = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
     std::string part = line.substr(10, count);
     benchmark::DoNotOptimize(part.data());
@@ -126,7 +126,8 @@ std::string haystack(std::size_t n) {
 }
 
 void StrFind_Rt(benchmark::State& state) {
-  const rt::RtString text(haystack(state.range(0)).c_str()), sought("needle");
+  const rt::RtString text(haystack(static_cast<std::size_t>(state.range(0))).c_str()),
+      sought("needle");
   for (auto _ : state) {
     rt::RtString found = rt::strFind(text, sought);
     benchmark::DoNotOptimize(found.text);
@@ -138,7 +139,7 @@ std::string findStd(std::string text, std::string sought) {
 }
 
 void StrFind_Std(benchmark::State& state) {
-  const std::string text = haystack(state.range(0)), sought = "needle";
+  const std::string text = haystack(static_cast<std::size_t>(state.range(0))), sought = "needle";
   for (auto _ : state) {
     std::string found = findStd(text, sought);
     benchmark::DoNotOptimize(found.data());
@@ -146,7 +147,7 @@ void StrFind_Std(benchmark::State& state) {
 }
 
 void StrFind_StdRef(benchmark::State& state) {
-  const std::string text = haystack(state.range(0)), sought = "needle";
+  const std::string text = haystack(static_cast<std::size_t>(state.range(0))), sought = "needle";
   for (auto _ : state) {
     const bool hit = text.find(sought) != std::string::npos;
     std::string found = hit ? sought : std::string();

@@ -74,7 +74,8 @@ BENCHMARK(BM_NcursesPeerFirstScreen)->UseManualTime()->Unit(benchmark::kMillisec
 const bool baselineRegistered = [] {
   static const char* const baseline = std::getenv("TOVRIN_BASELINE");
   if (baseline == nullptr || *baseline == '\0') return false;
-  benchmark::RegisterBenchmark("BM_BaselineFirstScreen", [](benchmark::State& state) { run(state, baseline); })
+  benchmark::RegisterBenchmark("BM_BaselineFirstScreen",
+                               [](benchmark::State& state) { run(state, baseline); })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   return true;

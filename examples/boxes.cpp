@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   const rt::RtString picture(argc > 1 ? argv[1] : "boxes.png");
   namespace graphics = platform::graphics;
 
-  platform::start();
+  rt::startPlatform();
   rt::startProgram();
   rt::enterGraphics();
   rt::printText("Fifteen boxes. Press a key.");

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 int main(int argc, char** argv) {
-  platform::start();
+  rt::startPlatform();
   rt::startProgram();
   if (argc != 2) {
     rt::printText("Usage: count_lines FILE");

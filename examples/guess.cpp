@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   const int16_t secret = static_cast<int16_t>(pick() % 100 + 1);
   int16_t guesses = 0;
 
-  platform::start();
+  rt::startPlatform();
   rt::startProgram();
   rt::printText("I am thinking of a number from 1 to 100.");
   for (;;) {

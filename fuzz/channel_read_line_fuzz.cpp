@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/testing/testing.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
+#include "runtime/testing.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -53,14 +55,13 @@ struct Reference {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const int32_t aheads[] = {1, 2, 3, 7, 64, 65536};
-  platform::files::resetFilesState();
-  platform::files::setReadAhead(aheads[data[0] % 6]);
+  rt::testing::reset();
+  platform::testing::setReadAhead(aheads[data[0] % 6]);
   const bool someLimited = (data[0] & 0x80) != 0;
   const std::string contents(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string path = fuzz::scratchDirectory() + "/in.bin";
   fuzz::writeFile(path, contents);
 
-  rt::resetFileChannelState();
   rt::openFile(rt::RtString(path.c_str()), 1);
   if (rt::channelHandle() <= 0) std::abort();
   Reference reference{contents};

@@ -3,17 +3,19 @@
 // really opened, written and read back inside a scratch directory. Names
 // with separators or a drive letter are parsed only, so nothing outside the
 // scratch directory is touched and no ending is reached.
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
-#include "platform/dos_names.h"
-#include "platform/files.h"
+#include "platform/files/dos_names.h"
+#include "platform/files/files.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/rt_string.h"
+#include "runtime/testing.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -65,7 +67,8 @@ void runRequest(const uint8_t* data, std::size_t size) {
 
   const std::string file = stripLeadingSpaces(rest);
   if (!harmless(file)) return;
-  rt::resetFileChannelState();
+  rt::testing::reset();
+  fuzz::endingsAreFindings();
   if (mode == 1) {  // a read needs the file to be there
     FILE* made = std::fopen(platform::files::mapName(file).c_str(), "wb");
     if (made == nullptr) return;
@@ -85,7 +88,6 @@ void runRequest(const uint8_t* data, std::size_t size) {
   if (failed != 0 || ended != 0 || std::strcmp(rt::cStr(line), expected) != 0) std::abort();
   rt::closeChannel();
   std::remove(platform::files::mapName(file).c_str());
-  platform::files::resetFilesState();
 }
 
 }  // namespace

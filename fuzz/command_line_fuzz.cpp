@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command.h"
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
+#include "platform/system/command.h"
 #include "support/fuzz_support.h"
 
 namespace {

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/testing.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -26,8 +27,10 @@ namespace screen = platform::screen;
 constexpr int glyphBytes = graphics::cellHeight;
 
 uint32_t le32(const std::string& b, std::size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+  const auto byte = [&](std::size_t i) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at + i]));
+  };
+  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
 // Where the glyphs of a whole font lie, or none.
@@ -50,8 +53,9 @@ FontLayout layoutOf(const std::string& b) {
     f.count = length;
     f.glyphsAt = header;
     f.table = (le32(b, 12) & 1) != 0;
-    f.whole = header >= 32 && length >= 1 && le32(b, 20) == glyphBytes && le32(b, 24) == glyphBytes &&
-              le32(b, 28) == 8 && header + length * glyphBytes <= b.size();
+    f.whole = header >= 32 && length >= 1 && le32(b, 20) == glyphBytes &&
+              le32(b, 24) == glyphBytes && le32(b, 28) == 8 &&
+              header + length * glyphBytes <= b.size();
   }
   return f;
 }
@@ -76,9 +80,12 @@ bool paintedCell(int column, int row, std::string& bits) {
   bits.assign(glyphBytes, '\0');
   for (int y = 0; y < glyphBytes; ++y) {
     for (int x = 0; x < graphics::cellWidth; ++x) {
-      const uint8_t p = graphics::pixel((column - 1) * graphics::cellWidth + x, (row - 1) * glyphBytes + y);
+      const uint8_t p =
+          graphics::pixel((column - 1) * graphics::cellWidth + x, (row - 1) * glyphBytes + y);
       if (p != 0 && p != graphics::textColour) return false;
-      if (p != 0) bits[static_cast<std::size_t>(y)] = static_cast<char>(bits[static_cast<std::size_t>(y)] | (0x80 >> x));
+      if (p != 0)
+        bits[static_cast<std::size_t>(y)] =
+            static_cast<char>(bits[static_cast<std::size_t>(y)] | (0x80 >> x));
     }
   }
   return true;
@@ -115,15 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string path = fuzz::scratchDirectory() + "/font";
   fuzz::writeFile(path, file);
 
-  screen::reset();
+  platform::testing::resetScreen();
   graphics::closeGraph();  // a fresh frame at the next open; cheaper than a reset
-  graphics::setFontPath(path);
+  platform::testing::setFontPath(path);
   graphics::registerDriver();
   int16_t driver = 0, mode = 0;
   graphics::initGraph(driver, mode, "");
   fuzz::check(graphics::isOpen());
   const FontLayout layout = layoutOf(font);
-  if (known) fuzz::check(graphics::fontLoaded() == layout.whole);
+  if (known) fuzz::check(platform::testing::fontLoaded() == layout.whole);
 
   // Every byte but the control ones, each in a cell of its own.
   for (int b = 0; b < 256; ++b) {
@@ -131,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     screen::setCursor(b % 80 + 1, b / 80 + 1);
     screen::put(static_cast<uint8_t>(b));
   }
-  auto glyph = [&](std::size_t i) { return font.substr(layout.glyphsAt + i * glyphBytes, glyphBytes); };
+  auto glyph = [&](std::size_t i) {
+    return font.substr(layout.glyphsAt + i * glyphBytes, glyphBytes);
+  };
   std::set<std::string> glyphs;
   if (known && layout.whole && layout.table) {
     for (std::size_t i = 0; i < layout.count; ++i) glyphs.insert(glyph(i));
@@ -141,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (isControl(b)) continue;
     fuzz::check(paintedCell(b % 80 + 1, b / 80 + 1, bits));
     const bool blank = bits == std::string(glyphBytes, '\0');
-    if (!graphics::fontLoaded() || b == 0 || b == 32) {
+    if (!platform::testing::fontLoaded() || b == 0 || b == 32) {
       fuzz::check(blank);
       continue;
     }
@@ -149,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (layout.table) {
       fuzz::check(glyphs.count(bits) == 1);
     } else {
-      fuzz::check(bits == glyph(static_cast<std::size_t>(b) < layout.count ? b : 0));
+      fuzz::check(
+          bits ==
+          glyph(static_cast<std::size_t>(b) < layout.count ? static_cast<std::size_t>(b) : 0));
     }
   }
   return 0;

@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
+#include "platform/system/clock.h"
+#include "platform/testing/script.h"
 #include "runtime/runtime.h"
+#include "runtime/testing.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -38,20 +39,14 @@ void step(fuzz::Input& in) {
       platform::script::mouseAt(now + in.byte() % 100, x, y, in.byte());
       break;
     }
-    case 3:
-      rt::readKeyCode();
-      break;
-    case 4:
-      rt::pollKey(in.word());
-      break;
+    case 3: rt::readKeyCode(); break;
+    case 4: rt::pollKey(in.word()); break;
     case 5: {
       const int16_t key = in.word();
       rt::waitForKeyTimed(key, static_cast<int16_t>(in.word() % 2000));
       break;
     }
-    case 6:
-      rt::mousePoll();
-      break;
+    case 6: rt::mousePoll(); break;
     case 7: {
       const int16_t f = in.word();
       int16_t a = in.word(), b = in.word(), c = in.word();
@@ -71,43 +66,30 @@ void step(fuzz::Input& in) {
       rt::mouseHideCursor();
       break;
     }
-    case 10:
-      rt::enterGraphics();
-      break;
-    case 11:
-      rt::leaveGraphics();
-      break;
+    case 10: rt::enterGraphics(); break;
+    case 11: rt::leaveGraphics(); break;
     case 12: {
       const int l = in.word() * 7, t = in.word() * 7, r = in.word() * 7, b = in.word() * 7;
       platform::graphics::setFillStyle(in.byte() % 14, in.byte());
       platform::graphics::bar3d(l, t, r, b, in.word() * 9, in.byte() & 1);
       break;
     }
-    case 13:
-      platform::screen::put(in.byte());
-      break;
+    case 13: platform::screen::put(in.byte()); break;
     case 14:
       rt::setCursorPosition(in.word(), in.word());
       rt::toneOn(in.word());
       rt::pause(static_cast<int16_t>(in.word() % 500));
       break;
-    default:
-      rt::clearScreen();
-      break;
+    default: rt::clearScreen(); break;
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const bool guarded = (fuzz::endingsAreFindings(), true);
-  (void)guarded;
-  platform::script::start();
+  rt::testing::reset();
+  fuzz::endingsAreFindings();
   platform::script::useMouse();
-  rt::resetKeyboardWaitsState();
-  rt::resetMouseState();
-  rt::resetGraphicsModeState();
-  rt::resetEndingState();
   fuzz::Input in(data, size);
   for (int steps = 0; in.more() && steps < 200; ++steps) step(in);
   return 0;

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
+#include "platform/text/cp437.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -82,12 +82,17 @@ class Tree {
 
   int root() const { return 1; }
   int directories() const { return static_cast<int>(directories_.size()) + 1; }
-  int directory(int n) const { return n == 0 ? root() : directories_[static_cast<std::size_t>(n - 1)]; }
-  bool isDirectory(int node) const { return node >= 0 && nodes_[static_cast<std::size_t>(node)].directory; }
+  int directory(int n) const {
+    return n == 0 ? root() : directories_[static_cast<std::size_t>(n - 1)];
+  }
+  bool isDirectory(int node) const {
+    return node >= 0 && nodes_[static_cast<std::size_t>(node)].directory;
+  }
 
   // Adds an entry, made on disk at path; false when the name cannot be one.
   bool add(int parent, const std::string& name, bool directory, const std::string& path) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return false;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+      return false;
     if (nodes_[static_cast<std::size_t>(parent)].children.count(name) != 0) return false;
     if (directory) {
       if (::mkdir(path.c_str(), 0777) != 0) return false;
@@ -129,7 +134,8 @@ class Tree {
 
 // The path to use for parts written from node on, or nothing when the walk
 // leaves the scratch directory while it still looks parts up.
-std::optional<std::string> resolve(const Tree& tree, int node, const std::vector<std::string>& parts) {
+std::optional<std::string> resolve(const Tree& tree, int node,
+                                   const std::vector<std::string>& parts) {
   int exact = node;
   for (const std::string& part : parts) exact = tree.step(exact, part);
   std::string joined;
@@ -190,7 +196,8 @@ std::string expectedMapping(const std::string& name, const std::string& tree) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string& scratch = fuzz::scratchDirectory();
-  for (char letter = 'A'; letter <= 'Z'; ++letter) ::unsetenv((std::string("TOVRIN_DRIVE_") + letter).c_str());
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    ::unsetenv((std::string("TOVRIN_DRIVE_") + letter).c_str());
   ::setenv("TOVRIN_DRIVE_C", (scratch + "/tree").c_str(), 1);
   ::setenv("TOVRIN_DRIVE_D", (scratch + "/tree/").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (scratch + "/xdg").c_str(), 1);
@@ -229,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Always: the same parts, letter case aside.
   const std::vector<std::string> asMapped = nonEmpty(split(mapped)), asUsed = nonEmpty(split(used));
   fuzz::check(asMapped.size() == asUsed.size());
-  for (std::size_t i = 0; i < asMapped.size(); ++i) fuzz::check(sameIgnoringCase(asMapped[i], asUsed[i]));
+  for (std::size_t i = 0; i < asMapped.size(); ++i)
+    fuzz::check(sameIgnoringCase(asMapped[i], asUsed[i]));
 
   // Inside the tree: what the model's lookup gives.
   std::optional<std::string> expected;

@@ -10,8 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/key_decoder.h"
-#include "platform/mouse.h"
+#include "platform/input/key_decoder.h"
+#include "platform/input/mouse.h"
+#include "platform/testing/testing.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -41,7 +42,7 @@ void checkReport(const platform::keyboard::MouseReport& r) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using platform::keyboard::KeyDecoder;
   if (size == 0) return 0;
-  mouse::resetState();
+  platform::testing::resetMouse();
   mouse::setBackend(&device);
   // The first byte chooses the source and how often the input goes idle.
   const bool stream = (data[0] & 1) != 0;

@@ -8,10 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "runtime/console/line_editor.h"
+#include "runtime/testing.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -29,10 +30,8 @@ bool printableLine(const char* text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool guarded = (fuzz::endingsAreFindings(), true);
-  (void)guarded;
-  platform::script::start();
-  rt::resetLineEditorState();
+  rt::testing::reset();
+  fuzz::endingsAreFindings();
   std::string keys;
   // The first byte places the prompt's end, so long lines meet the row's end
   // and the bottom row alike.

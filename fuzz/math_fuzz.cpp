@@ -26,7 +26,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/runtime.h"
 #include "support/fuzz_support.h"
 
@@ -34,7 +34,9 @@ namespace {
 
 using fuzz::check;
 
-bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+bool same(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
 
 template <class F, class... A>
 double withTraps(F f, A... a) {
@@ -74,7 +76,7 @@ void checkFunctions(double x, double y) {
 // The smallest prime factor of |n| when composite, 0 when prime, 1 for
 // 0 and +-1.
 int32_t smallestDivisorOf(int32_t n) {
-  const uint64_t m = n < 0 ? -static_cast<int64_t>(n) : n;
+  const auto m = static_cast<uint64_t>(n < 0 ? -static_cast<int64_t>(n) : static_cast<int64_t>(n));
   if (m <= 1) return 1;
   for (uint64_t d = 2; d * d <= m; ++d) {
     if (m % d == 0) return static_cast<int32_t>(d);
@@ -84,10 +86,12 @@ int32_t smallestDivisorOf(int32_t n) {
 
 void checkIntegers(int32_t a, int32_t b) {
   platform::fpu::enableTraps();
-  const int32_t remainder = rt::modulo(a, b), divisor = rt::smallestDivisor(a), absolute = rt::absLong(a);
+  const int32_t remainder = rt::modulo(a, b), divisor = rt::smallestDivisor(a),
+                absolute = rt::absLong(a);
   const int32_t least = rt::minOf(a, b), most = rt::maxOf(a, b);
   const auto a16 = static_cast<int16_t>(a), b16 = static_cast<int16_t>(b);
-  const int16_t absolute16 = rt::absInt(a16), least16 = rt::minOf(a16, b16), most16 = rt::maxOf(a16, b16);
+  const int16_t absolute16 = rt::absInt(a16), least16 = rt::minOf(a16, b16),
+                most16 = rt::maxOf(a16, b16);
   platform::fpu::disableTraps();
 
   int64_t r = b == 0 ? a : static_cast<int64_t>(a) % b;
@@ -103,7 +107,8 @@ void checkIntegers(int32_t a, int32_t b) {
 void checkReals(double x, double y, float f, float g) {
   platform::fpu::enableTraps();
   const double absoluteF = rt::absFloat(f), absoluteX = rt::absReal(x);
-  const double leastF = rt::minOf(f, g), mostF = rt::maxOf(f, g), least = rt::minOf(x, y), most = rt::maxOf(x, y);
+  const double leastF = rt::minOf(f, g), mostF = rt::maxOf(f, g), least = rt::minOf(x, y),
+               most = rt::maxOf(x, y);
   const int16_t signF = rt::signOf(f), signX = rt::signOf(x);
   platform::fpu::disableTraps();
 
@@ -134,7 +139,8 @@ void checkMoney(double x) {
   // Dollars without leading zeros, a point, two cent digits.
   const std::size_t point = amount.find('.');
   check(point != std::string::npos && point >= 1 && amount.size() == point + 3);
-  check(amount.find_first_not_of("0123456789.") == std::string::npos && (point == 1 || amount[0] != '0'));
+  check(amount.find_first_not_of("0123456789.") == std::string::npos &&
+        (point == 1 || amount[0] != '0'));
   const std::string cents = amount.substr(0, point) + amount.substr(point + 1);
 
   // exact = 100 |x| + 1/2; the text's cents lie between the whole parts of

@@ -14,19 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/fpu.h"
-#include "platform/screen.h"
-#include "platform/script.h"
-#include "platform/speaker.h"
+#include "platform/numeric/fpu.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
+#include "platform/testing/script.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/number_scanning.h"
 #include "runtime/console/prompted_input.h"
+#include "runtime/testing.h"
 #include "support/fuzz_support.h"
 
 namespace {
 
 namespace screen = platform::screen;
-using platform::speaker::ToneEvent;
+using platform::script::ToneEvent;
 
 constexpr int rows = 25;
 
@@ -50,8 +51,12 @@ std::string rowWith(int column, const std::string& text, std::string row = std::
 // The statements, by the scanner they use and how they narrow its value.
 enum class Statement { whole, small, real, single, wholeNoPrompt, realNoPrompt };
 
-bool isReal(Statement s) { return s == Statement::real || s == Statement::single || s == Statement::realNoPrompt; }
-bool hasPrompt(Statement s) { return s != Statement::wholeNoPrompt && s != Statement::realNoPrompt; }
+bool isReal(Statement s) {
+  return s == Statement::real || s == Statement::single || s == Statement::realNoPrompt;
+}
+bool hasPrompt(Statement s) {
+  return s != Statement::wholeNoPrompt && s != Statement::realNoPrompt;
+}
 
 // A line's scan: the code and the value as the statement returns it.
 struct Scan {
@@ -86,7 +91,9 @@ double run(Statement s, const std::string& prompt) {
   }
 }
 
-bool sameValue(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+bool sameValue(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
 
 // What the statement must leave behind for lines that fit on their rows.
 struct Expected {
@@ -96,7 +103,8 @@ struct Expected {
   bool cancelled = true;
 };
 
-Expected follow(Statement s, const std::string& prompt, int startColumn, int row, const std::vector<std::string>& lines) {
+Expected follow(Statement s, const std::string& prompt, int startColumn, int row,
+                const std::vector<std::string>& lines) {
   Expected e;
   int64_t now = 0;
   auto leave = [&](const std::string& cells) {
@@ -119,8 +127,9 @@ Expected follow(Statement s, const std::string& prompt, int startColumn, int row
     const int target = promptColumn + static_cast<int>(prompt.size()) + std::abs(result.code);
     const std::string message = result.code < 0 ? "[Missing a number]" : "[Invalid character]";
     const bool fromLeft = target >= 40;
-    leave(fromLeft ? rowWith(target - static_cast<int>(message.size()) - 2, message + "\xc4\xc4\xd9")
-                   : rowWith(target, "\xc0\xc4\xc4" + message));
+    leave(fromLeft
+              ? rowWith(target - static_cast<int>(message.size()) - 2, message + "\xc4\xc4\xd9")
+              : rowWith(target, "\xc0\xc4\xc4" + message));
     if (fromLeft && target == 80) leave(std::string(80, ' '));  // the corner in column 80 wrapped
     leave(std::string(80, ' '));
     e.tones.push_back({now, 440});
@@ -149,21 +158,21 @@ bool wellFormedTones(const std::vector<ToneEvent>& tones) {
 // into the characters of numbers.
 char typedCharacter(uint8_t byte) {
   static const char numberish[] = "0123456789+-.eE x";
-  return byte >= 32 && byte < 127 ? static_cast<char>(byte) : numberish[byte % (sizeof numberish - 1)];
+  return byte >= 32 && byte < 127 ? static_cast<char>(byte)
+                                  : numberish[byte % (sizeof numberish - 1)];
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const bool guarded = (fuzz::endingsAreFindings(), true);
-  (void)guarded;
   fuzz::Input in(data, size);
   const uint8_t how = in.byte();
   const auto statement = static_cast<Statement>(how % 6);
   const bool anyKeys = (how & 0x80) != 0;
   std::string prompt;
   if (hasPrompt(statement)) {
-    for (std::string text = in.text(); const char c : text) prompt += static_cast<uint8_t>(c) < 32 ? '?' : c;
+    for (std::string text = in.text(); const char c : text)
+      prompt += static_cast<uint8_t>(c) < 32 ? '?' : c;
     prompt = prompt.substr(0, 100);
   }
   const int startColumn = in.byte() % 80;
@@ -184,14 +193,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     const int room = 79 - (lines.empty() ? startColumn : 0) - static_cast<int>(prompt.size());
     std::string line;
-    for (const char c : piece.substr(0, static_cast<std::size_t>(room))) line += typedCharacter(static_cast<uint8_t>(c));
+    for (const char c : piece.substr(0, static_cast<std::size_t>(room)))
+      line += typedCharacter(static_cast<uint8_t>(c));
     lines.push_back(line);
     keys += line + '\r';
   }
   keys += "\r\x1b";  // an extended key's 0 may take the first as its scan code
 
-  platform::script::start();
-  rt::resetLineEditorState();
+  rt::testing::reset();
+  fuzz::endingsAreFindings();
   Recorder recorder;
   screen::addObserver(&recorder);
   screen::setCursor(startColumn + 1, startRow);
@@ -201,9 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   platform::fpu::disableTraps();
   screen::removeObserver(&recorder);
 
-  const std::vector<ToneEvent>& tones = platform::speaker::trace();
+  const std::vector<ToneEvent>& tones = platform::script::tones();
   fuzz::check(wellFormedTones(tones) && !platform::speaker::sounding());
-  fuzz::check(screen::cursorColumn() == 1 && screen::cursorRow() >= 1 && screen::cursorRow() <= rows);
+  fuzz::check(screen::cursorColumn() == 1 && screen::cursorRow() >= 1 &&
+              screen::cursorRow() <= rows);
   if (rt::inputCancelled() == 1) {
     fuzz::check(value == 0);
   } else {
@@ -221,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   platform::fpu::disableTraps();
   fuzz::check(recorder.left == expected.left);
   fuzz::check(tones == expected.tones);
-  fuzz::check(rt::inputCancelled() == (expected.cancelled ? 1 : 0) && sameValue(value, expected.value));
+  fuzz::check(rt::inputCancelled() == (expected.cancelled ? 1 : 0) &&
+              sameValue(value, expected.value));
   return 0;
 }

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/runtime.h"
 #include "support/fuzz_support.h"
 
@@ -39,7 +39,8 @@ double readAll(const std::string& text, float& single) {  // out: single
   const float singleAgain = rt::floatOf(kept);
   platform::fpu::disableTraps();
   check(!std::isnan(value) && !std::isnan(single));
-  check(std::memcmp(&again, &value, sizeof value) == 0 && std::memcmp(&singleAgain, &single, sizeof single) == 0);
+  check(std::memcmp(&again, &value, sizeof value) == 0 &&
+        std::memcmp(&singleAgain, &single, sizeof single) == 0);
   check(std::string(rt::cStr(kept)) == text);
   return value;
 }
@@ -56,11 +57,11 @@ uint64_t ulpsApart(double a, double b) {
 struct NumberText {
   std::string text;
   std::string plain;
-  int wholeDigits = 0;      // significant whole digits (no leading zeros)
-  int leadingZeros = 0;     // of the fraction, when the whole part is zero
-  int fractionDigits = 0;   // of the fraction, from its first non-zero one
+  int wholeDigits = 0;     // significant whole digits (no leading zeros)
+  int leadingZeros = 0;    // of the fraction, when the whole part is zero
+  int fractionDigits = 0;  // of the fraction, from its first non-zero one
   bool anyDigit = false;
-  bool zero = true;         // every digit is 0
+  bool zero = true;  // every digit is 0
 };
 
 NumberText makeNumber(fuzz::Input& in) {
@@ -110,7 +111,8 @@ NumberText makeNumber(fuzz::Input& in) {
     digitsOf(1 + in.byte() % 6, digits);
     uint16_t wrapped = 0;
     for (const char d : digits) wrapped = static_cast<uint16_t>(wrapped * 10 + (d - '0'));
-    const auto power = static_cast<int16_t>((exponentSign == '-' ? -1 : 1) * static_cast<int16_t>(wrapped));
+    const auto power =
+        static_cast<int16_t>((exponentSign == '-' ? -1 : 1) * static_cast<int16_t>(wrapped));
     n.plain += "e" + std::to_string(power);
   } else if (shape & 128) {
     n.text += "x5";  // the reading ends at the stray character
@@ -122,7 +124,8 @@ NumberText makeNumber(fuzz::Input& in) {
 uint64_t allowedUlps(const NumberText& n) {
   if (n.fractionDigits == 0 && n.wholeDigits <= 15) return 1;
   const int roundingWholeSteps = n.wholeDigits > 15 ? n.wholeDigits - 15 : 0;
-  return static_cast<uint64_t>(4 + roundingWholeSteps + 3 * (n.leadingZeros + 1) + n.fractionDigits);
+  return static_cast<uint64_t>(4 + roundingWholeSteps + 3 * (n.leadingZeros + 1) +
+                               n.fractionDigits);
 }
 
 bool normal(double v) { return std::isfinite(v) && std::fabs(v) >= DBL_MIN; }

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/fpu.h"
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/runtime.h"
 #include "support/decimal_reference.h"
 #include "support/fuzz_support.h"
@@ -18,9 +18,12 @@ namespace {
 
 using fuzz::check;
 
-void checkDigits(const platform::numeric::DigitString& got, const reference::Digits& want, bool negative) {
-  check(got.length == static_cast<int>(want.digits.size()) && std::strlen(got.digits) == want.digits.size());
-  check(want.digits == got.digits && got.pointPosition == want.pointPosition && got.negative == negative);
+void checkDigits(const platform::numeric::DigitString& got, const reference::Digits& want,
+                 bool negative) {
+  check(got.length == static_cast<int>(want.digits.size()) &&
+        std::strlen(got.digits) == want.digits.size());
+  check(want.digits == got.digits && got.pointPosition == want.pointPosition &&
+        got.negative == negative);
 }
 
 std::string textOf(const rt::RtString& s) { return rt::cStr(s); }

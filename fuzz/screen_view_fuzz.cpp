@@ -29,13 +29,15 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "platform/terminal.h"
-#include "platform/terminal_display.h"
-#include "platform/transcript.h"
+#include "platform/screen/console.h"
+#include "platform/screen/display.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/terminal_display.h"
+#include "platform/screen/transcript.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/terminal.h"
+#include "platform/testing/testing.h"
+#include "platform/text/cp437.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -81,7 +83,13 @@ class Terminal {
     vterm_set_size(vt_, rows, columns);
     // As xterm does on a resize, and libvterm does not: the scrolling
     // region is the whole screen again (the cursor stays where it is).
-    vterm_input_write(vt_, "\x1b" "7" "\x1b[r" "\x1b" "8", 7);
+    vterm_input_write(vt_,
+                      "\x1b"
+                      "7"
+                      "\x1b[r"
+                      "\x1b"
+                      "8",
+                      7);
     ::raise(SIGWINCH);
   }
 
@@ -90,7 +98,8 @@ class Terminal {
   void settle() {
     std::fflush(stdout);
     const std::string marker = "\x1b]7777;" + std::to_string(++markers_) + "\x07";
-    fuzz::check(::write(STDOUT_FILENO, marker.data(), marker.size()) == static_cast<ssize_t>(marker.size()));
+    fuzz::check(::write(STDOUT_FILENO, marker.data(), marker.size()) ==
+                static_cast<ssize_t>(marker.size()));
     std::unique_lock<std::mutex> lock(mutex_);
     std::size_t at;
     arrived_.wait(lock, [&] { return (at = received_.find(marker)) != std::string::npos; });
@@ -181,15 +190,19 @@ void checkTerminal() {
     for (int x = 0; x < t.columns(); ++x) {
       const int column = firstColumn + x + 1, row = firstRow + y + 1;
       const bool inModel = column <= screen::columns && row <= modelRows;
-      const char32_t expected = inModel ? platform::cp437::toUnicode(screen::cellAt(column, row)) : U' ';
-      const bool pointer = inModel && column == display::pointerColumn() && row == display::pointerRow();
+      const char32_t expected =
+          inModel ? platform::cp437::toUnicode(screen::cellAt(column, row)) : U' ';
+      const bool pointer =
+          inModel && column == display::pointerColumn() && row == display::pointerRow();
       uint32_t shown = 0;
       bool reversed = false;
       const bool narrow = t.cell(x, y, shown, reversed);
       if (!narrow || shown != expected || reversed != pointer) {
-        std::fprintf(stderr, "terminal %dx%d, view at %d,%d: cell %d,%d shows U+%04X%s%s, the model U+%04X%s\n",
-                     t.columns(), t.rows(), firstColumn, firstRow, x, y, shown, reversed ? " inverted" : "",
-                     narrow ? "" : " (wide)", static_cast<unsigned>(expected), pointer ? " inverted" : "");
+        std::fprintf(
+            stderr,
+            "terminal %dx%d, view at %d,%d: cell %d,%d shows U+%04X%s%s, the model U+%04X%s\n",
+            t.columns(), t.rows(), firstColumn, firstRow, x, y, shown, reversed ? " inverted" : "",
+            narrow ? "" : " (wide)", static_cast<unsigned>(expected), pointer ? " inverted" : "");
         fuzz::check(false);
       }
     }
@@ -294,7 +307,8 @@ class Transcript {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Terminal& t = terminal();
   fuzz::Input in(data, size);
-  screen::reset();
+  platform::testing::resetScreen();
+  platform::console::connect();  // a flush refreshes the display, as at start-up
   display::setPointerCell(0, 0);
   platform::speaker::setBackend(nullptr);
   t.resize(1 + in.byte() % 160, 1 + in.byte() % 60);
@@ -340,16 +354,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         screen::setRowCount(op & 0x80 ? 30 : 25);
         onlyWriting = false;
         break;
-      case 8:
-        display::setPointerCell(in.byte() % 84, in.byte() % 33);
-        break;
+      case 8: display::setPointerCell(in.byte() % 84, in.byte() % 33); break;
       case 9:
         t.resize(1 + in.byte() % 160, 1 + in.byte() % 60);
         display::invalidate();
         break;
-      default:
-        checkTerminal();
-        break;
+      default: checkTerminal(); break;
     }
   }
   checkTerminal();

@@ -14,9 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
-#include "platform/keyboard_backends.h"
+#include "platform/input/key_decoder.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/stream_keyboard.h"
+#include "platform/input/waits.h"
+#include "platform/testing/testing.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -69,7 +71,7 @@ std::vector<Typed> decodedAtOnce(const std::string& stream) {
 // The keys now queued, taken out (the queue was empty before the demand).
 std::vector<uint8_t> takeQueued() {
   std::vector<uint8_t> bytes;
-  while (!keyboard::queueEmpty()) bytes.push_back(keyboard::readKey());
+  while (!keyboard::queueEmpty()) bytes.push_back(platform::waits::readKey());
   return bytes;
 }
 
@@ -80,7 +82,7 @@ class Run {
     fuzz::check(::pipe2(ends, O_CLOEXEC) == 0);
     read_ = ends[0];
     write_ = ends[1];
-    keyboard::reset();
+    platform::testing::resetKeyboard();
     keyboard::setBackend(keyboard::streamBackend(read_));
     keyboard::setMouseReportHandler(onReport);
     reports.clear();
@@ -160,8 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     switch (s % 4) {
       case 0: run.write(1 + s / 4); break;
       case 1: run.write(s * 16); break;
-      case 2: for (int i = 0; i <= s / 32; ++i) run.demand((s & 4) != 0); break;
-      default: keyboard::reset(); break;  // a flush of the empty queue
+      case 2:
+        for (int i = 0; i <= s / 32; ++i) run.demand((s & 4) != 0);
+        break;
+      default:  // a flush of the (empty) queue, which types nothing from the stream
+        while (platform::waits::keyWaiting()) platform::waits::readKey();
+        break;
     }
   }
   run.close();

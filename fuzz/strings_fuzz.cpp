@@ -28,7 +28,7 @@ std::string of(const rt::RtString& s) { return rt::cStr(s); }
 std::string expectedMid(const std::string& s, int first, int last) {
   if (last < first || first < 0 || static_cast<std::size_t>(first) >= s.size()) return "";
   if (last - first > 256) last = first + 256;
-  return s.substr(first, last - first + 1);
+  return s.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
 }
 
 void exercise(fuzz::Input& in) {
@@ -36,7 +36,8 @@ void exercise(fuzz::Input& in) {
   const int16_t p = position(in), q = position(in), n = in.word();
   rt::RtString left(a.c_str()), right(b.c_str());
 
-  check(of(rt::strFrom(left, p)) == expectedMid(a, p, a.size() > 32767 ? 32767 : int(a.size()) - 1));
+  check(of(rt::strFrom(left, p)) ==
+        expectedMid(a, p, a.size() > 32767 ? 32767 : int(a.size()) - 1));
   check(of(rt::strMid(left, p, q)) == expectedMid(a, p, q));
   check(of(rt::charAt(left, p)) == expectedMid(a, p, p));
   check(rt::strLen(left) == static_cast<int16_t>(a.size() > 32767 ? 32767 : a.size()));
@@ -65,11 +66,13 @@ void exercise(fuzz::Input& in) {
   check(rt::textToLong(rt::longToText(rt::textToLong(left))) == rt::textToLong(left));
   check(rt::textToInt(rt::intToText(n)) == n);
   const int16_t d = rt::digitAt(left, p);
-  check(d <= 9 && (d < 0 || (a[p] >= '0' && a[p] <= '9')));
+  check(d <= 9 && (d < 0 || (a[static_cast<std::size_t>(p)] >= '0' &&
+                             a[static_cast<std::size_t>(p)] <= '9')));
 
   rt::RtString target(b.c_str());
   rt::assign(target, left);
-  check(of(target) == a && target.capacity >= static_cast<int16_t>(a.size() > 32767 ? 32767 : a.size()));
+  check(of(target) == a &&
+        target.capacity >= static_cast<int16_t>(a.size() > 32767 ? 32767 : a.size()));
   rt::assignText(target, b.c_str());
   check(of(target) == b);
 

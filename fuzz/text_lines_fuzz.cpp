@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_files.h"
+#include "platform/files/text_files.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -64,13 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<std::string> lines;
   for (const Read& want : expectedReads(textMode(bytes), capacity)) {
     std::vector<char> buffer(capacity + 1, 'x');
-    const int32_t length = files::readTextLine(*stream, buffer.data(), static_cast<int32_t>(capacity));
+    const int32_t length =
+        files::readTextLine(*stream, buffer.data(), static_cast<int32_t>(capacity));
     if (want.ended) {
       fuzz::check(length == -1 && buffer[0] == '\0');
       break;
     }
     fuzz::check(length == static_cast<int32_t>(want.line.size()));
-    fuzz::check(std::string(buffer.data(), want.line.size()) == want.line && buffer[want.line.size()] == '\0');
+    fuzz::check(std::string(buffer.data(), want.line.size()) == want.line &&
+                buffer[want.line.size()] == '\0');
     lines.push_back(want.line);
   }
   // Past the end, the end again.

@@ -12,19 +12,23 @@
 
 #include <unistd.h>
 
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/fpu.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/keyboard_backends.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/sdl_module.h"
-#include "platform/speaker.h"
-#include "platform/terminal.h"
-#include "platform/terminal_display.h"
-#include "platform/transcript.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/input/stream_keyboard.h"
+#include "platform/input/terminal_keyboard.h"
+#include "platform/input/terminal_mouse.h"
+#include "platform/numeric/fpu.h"
+#include "platform/screen/console.h"
+#include "platform/screen/display.h"
+#include "platform/screen/terminal_display.h"
+#include "platform/screen/transcript.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/window.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
+#include "platform/system/terminal.h"
 
 namespace platform {
 
@@ -32,7 +36,6 @@ void start() {
   process::keepStandardDescriptors();
   clock::useReal();
   speaker::setBackend(sdl::speakerBackend());
-  speaker::setTracing(false);
   graphics::setWindow(sdl::window());
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
@@ -43,7 +46,6 @@ void start() {
   process::installSignalHandlers();
   if (inputIsTerminal || outputIsTerminal) terminal::watchResize();
 
-  keyboard::reset();
   if (inputIsTerminal &&
       terminal::enterRaw(STDIN_FILENO, outputIsTerminal ? STDOUT_FILENO : STDIN_FILENO)) {
     keyboard::setBackend(keyboard::terminalBackend(STDIN_FILENO));
@@ -52,6 +54,7 @@ void start() {
     keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
   }
 
+  console::connect();
   display::Backend* shown = outputIsTerminal ? display::startTerminalDisplay() : nullptr;
   display::setBackend(shown != nullptr ? shown : display::startTranscript());
   display::refresh();

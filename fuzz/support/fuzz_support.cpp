@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/testing/testing.h"
 
 namespace fuzz {
 namespace {
@@ -23,8 +23,8 @@ void removeScratchDirectory() {
 const std::string& scratchDirectory() {
   static const std::string path = [] {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                          "/tovrin-fuzz-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tovrin-fuzz-XXXXXX";
     check(::mkdtemp(pattern.data()) != nullptr);
     return pattern;
   }();
@@ -67,7 +67,7 @@ bool fileExists(const std::string& path) {
 }
 
 void endingsAreFindings() {
-  platform::process::setExitObserver([](int) { std::abort(); });
+  platform::testing::setExitObserver([](int) { std::abort(); });
 }
 
 void quietStderr(int* argc, char*** argv) {

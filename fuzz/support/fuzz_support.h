@@ -102,7 +102,8 @@ std::string readFile(const std::string& path);  // empty when missing
 bool fileExists(const std::string& path);
 
 // Every ending of the program (an exit, a break, the input running out)
-// becomes a finding from now on.
+// becomes a finding from now on, until the next reset for tests
+// (rt::testing::reset), which takes the exit observer away.
 void endingsAreFindings();
 
 // For LLVMFuzzerInitialize: adds -close_fd_mask=2, so the library's own

@@ -6,7 +6,7 @@
 // the text is written and 100 ms after, then 280 Hz for 150 ms.
 #include "runtime/console/input_error_report.h"
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "runtime/console/number_scanning.h"
 #include "runtime/control/helpers.h"
 #include "runtime/strings/substrings.h"

@@ -4,21 +4,19 @@
 // row after each echo tells whether the line still stands on its row.
 #include "runtime/console/line_editor.h"
 
-#include "platform/screen.h"
+#include "platform/input/key_codes.h"
+#include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/keyboard_waits.h"
 #include "runtime/strings/substrings.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
 
-constexpr int ctrlC = 3;
-constexpr int backspace = 8;
-constexpr int enter = 13;
-constexpr int escape = 27;
-constexpr int leftArrow = 75;
-constexpr int rightArrow = 77;
+namespace key = platform::keyboard::key;
+namespace scan = platform::keyboard::scan;
 
 struct LineEditorState {
   RtString previousLine;
@@ -46,8 +44,7 @@ bool leftTheRow(const Edit& edit) { return platform::screen::cursorRow() != edit
 }
 
 void takeBack(Edit& edit) {
-  platform::screen::setCursor(platform::screen::cursorColumn() - 1,
-                              platform::screen::cursorRow());
+  platform::screen::setCursor(platform::screen::cursorColumn() - 1, platform::screen::cursorRow());
   platform::screen::clearToEndOfRow();
   assign(edit.line, strMid(edit.line, 0, static_cast<int16_t>(edit.typed - 2)));
   edit.typed = static_cast<int16_t>(edit.typed - 1);
@@ -99,19 +96,19 @@ RtString editLine() {
     const int code = readKey();
     if (code == 0) {
       const int scanCode = readKey();
-      if (scanCode == leftArrow && edit.typed > 0) {
+      if (scanCode == scan::left && edit.typed > 0) {
         takeBack(edit);
-      } else if (scanCode == rightArrow && !recall(edit)) {
+      } else if (scanCode == scan::right && !recall(edit)) {
         return RtString();
       }
       continue;
     }
-    if (code == ctrlC) breakLine();
-    if (code == backspace) {
+    if (code == key::ctrlC) breakLine();
+    if (code == key::backspace) {
       if (edit.typed > 0) takeBack(edit);
-    } else if (code == enter) {
+    } else if (code == key::enter) {
       return accept(edit);
-    } else if (code == escape) {
+    } else if (code == key::esc) {
       wipe(edit);
       return accept(edit);
     } else if (code >= 32 && code <= 127) {
@@ -124,10 +121,14 @@ const RtString& previousLine() { return state.previousLine; }
 int16_t clearPreviousLine() { return state.clearPreviousLine; }
 int16_t inputCancelled() { return state.inputCancelled; }
 
-void resetLineEditorState() {
+}  // namespace rt
+
+namespace rt::testing {
+
+void resetLineEditor() {
   assignText(state.previousLine, "");
   state.clearPreviousLine = 1;
   state.inputCancelled = 0;
 }
 
-}  // namespace rt
+}  // namespace rt::testing

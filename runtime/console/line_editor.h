@@ -32,7 +32,4 @@ int16_t clearPreviousLine();
 // 1 exactly when the most recent call ended with Esc.
 int16_t inputCancelled();
 
-// Tests: the module back to its starting state.
-void resetLineEditorState();
-
 }  // namespace rt

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fpu.h"
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
+#include "platform/numeric/fpu.h"
 
 namespace rt {
 namespace {
@@ -157,8 +157,7 @@ void scanExponent(const Line& line, int e, bool digitSeen, double& value, int16_
 }
 
 // The fraction after the point at j. out: value, code.
-void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& value,
-                  int16_t& code) {
+void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& value, int16_t& code) {
   double scale = sign * tenth;
   for (int k = j + 1; k < line.length; ++k) {
     if (line.space(k)) continue;
@@ -241,7 +240,9 @@ void scanInteger(const RtString& text, int32_t& value, int16_t& code) {
   code = digitSeen ? 0 : missingAt(i);
 }
 
-void scanReal(const RtString& text, double& value, int16_t& code) { scanRealSteps(text, value, code); }
+void scanReal(const RtString& text, double& value, int16_t& code) {
+  scanRealSteps(text, value, code);
+}
 
 void scanShort(const RtString& text, int16_t& value, int16_t& code) {
   int32_t wide = 0;

@@ -10,10 +10,11 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "runtime/files/file_channel.h"
 #include "runtime/strings/case_and_integers.h"
 #include "runtime/strings/real_text.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -107,12 +108,21 @@ void printTextPadded(RtString text, int16_t count) {
 }
 
 void printIntPadded(int16_t value, int16_t count) { printTextPadded(intToText(value), count); }
-void printLongPadded(int32_t value, int16_t count) { printTextPadded(longToText(value), count); }
-void printFloatPadded(float value, int16_t count) { printTextPadded(floatToText(value), count); }
-void printDoublePadded(double value, int16_t count) {
-  printTextPadded(doubleToText(value), count);
+void writeScreen(const char* text) { platform::screen::write(text); }
+
+void writeScreenLine(const char* text) {
+  platform::screen::write(text);
+  platform::screen::endLine();
 }
 
-void resetOutputRoutingState() { state = OutputRoutingState{}; }
+void printLongPadded(int32_t value, int16_t count) { printTextPadded(longToText(value), count); }
+void printFloatPadded(float value, int16_t count) { printTextPadded(floatToText(value), count); }
+void printDoublePadded(double value, int16_t count) { printTextPadded(doubleToText(value), count); }
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetOutputRouting() { state = OutputRoutingState{}; }
+
+}  // namespace rt::testing

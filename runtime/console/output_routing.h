@@ -53,11 +53,17 @@ void printDoublePadded(double value, int16_t count);
 // spaces; printColumn moves by the full amount all the same.
 RtString paddingFor(int16_t length, int16_t count);
 
+// Text written straight to the standard output stream, as the runtime's own
+// prompts and messages are: on the screen whatever OutputMode says, never
+// copied into "output", and printColumn stays where it was. writeScreenLine
+// ends the line after the text (a line feed, and the screen shows it).
+// A program's text for the screen goes through these or the prints, never
+// through the C library's streams, which the screen model does not see.
+void writeScreen(const char* text);
+void writeScreenLine(const char* text);
+
 // Points the file channel at "output" (created, or cut to nothing) the first
 // time it is called; later calls do nothing. The routing never closes it.
 void openOutputFile();
-
-// Back to the starting state: screen only, column 1, "output" not opened.
-void resetOutputRoutingState();
 
 }  // namespace rt

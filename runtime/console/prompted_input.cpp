@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "runtime/console/input_error_report.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/number_scanning.h"

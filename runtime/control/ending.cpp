@@ -3,14 +3,17 @@
 // buttons or the keyboard the program blocks until input may have arrived.
 #include "runtime/control/ending.h"
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/input/waits.h"
+#include "platform/platform.h"
+#include "platform/screen/screen.h"
+#include "platform/system/process.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -40,7 +43,7 @@ void waitForMouseRelease() {
   mouseRead(x, y, buttons);
   while (buttons != 0) {
     flushKeyboard();
-    platform::mouse::waitForMouse();
+    platform::waits::waitForMouse();
     mouseRead(x, y, buttons);
   }
 }
@@ -49,13 +52,15 @@ void waitForMouseRelease() {
 
 int16_t mouseInUse() { return state.mouseInUse; }
 
+void startPlatform() { platform::start(); }
+
 void startProgram() {
   state.mouseInUse = mouseDetect();
   flushKeyboard();
 }
 
 void flushKeyboard() {
-  while (platform::keyboard::keyWaiting()) platform::keyboard::readKey();
+  while (platform::waits::keyWaiting()) platform::waits::readKey();
 }
 
 void releaseDevices(int16_t code) {
@@ -72,8 +77,8 @@ int16_t pressAnyKey() {
   toneOn(promptToneHz);
   pause(promptToneMs);
   toneOff();
-  while (!platform::keyboard::keyWaiting()) platform::keyboard::waitForInput(-1);
-  return platform::keyboard::readKey();
+  while (!platform::waits::keyWaiting()) platform::waits::waitForInput(-1);
+  return platform::waits::readKey();
 }
 
 void endWithPrompt(int16_t code) {
@@ -103,6 +108,16 @@ void quitWithCode(int16_t code) {
 
 void quitProgram() { quitWithCode(0); }
 
-void resetEndingState() { state = EndingState{}; }
+void mouseError() {
+  platform::screen::write("Mouse error");
+  platform::screen::endLine();
+  endProgram();
+}
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetEnding() { state = EndingState{}; }
+
+}  // namespace rt::testing

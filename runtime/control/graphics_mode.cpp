@@ -3,8 +3,9 @@
 // the program's requests.
 #include "runtime/control/graphics_mode.h"
 
-#include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -43,6 +44,10 @@ void leaveGraphics() {
 
 void closeGraphics() { platform::graphics::closeGraph(); }
 
-void resetGraphicsModeState() { state = GraphicsModeState{}; }
-
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetGraphicsMode() { state = GraphicsModeState{}; }
+
+}  // namespace rt::testing

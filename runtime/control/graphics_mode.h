@@ -8,11 +8,9 @@
 namespace rt {
 
 int16_t isGraphicsActive();
-void enterGraphics();   // into graphics mode unless already there
-void leaveGraphics();   // back to the text screen (cleared) when in graphics mode
-void closeGraphics();   // closes the library; the flag keeps its value
-void openGraphics();    // registers the linked-in driver and initialises the library
-
-void resetGraphicsModeState();
+void enterGraphics();  // into graphics mode unless already there
+void leaveGraphics();  // back to the text screen (cleared) when in graphics mode
+void closeGraphics();  // closes the library; the flag keeps its value
+void openGraphics();   // registers the linked-in driver and initialises the library
 
 }  // namespace rt

@@ -3,12 +3,11 @@
 // cursor where it is: the screen's set-cursor service sees to that.
 #include "runtime/control/helpers.h"
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/waits.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
 #include "runtime/control/graphics_mode.h"
-#include "runtime/control/keyboard_waits.h"
 
 namespace rt {
 
@@ -48,14 +47,7 @@ void toneOn(const int16_t& frequencyHz) {
 void toneOff() { platform::speaker::toneOff(); }
 
 void pause(const int16_t& ms) {
-  if (ms >= 1) platform::clock::delayMs(ms);
-}
-
-void promptToContinue() {
-  platform::screen::write("Press any key to continue . . .");
-  platform::screen::endLine();
-  waitForKey(0);
-  platform::screen::endLine();
+  if (ms >= 1) platform::waits::delayMs(ms);
 }
 
 }  // namespace rt

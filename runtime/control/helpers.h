@@ -16,7 +16,6 @@ int16_t cursorColumn();
 int16_t cursorRow();
 void toneOn(const int16_t& frequencyHz);  // below 1: as toneOff
 void toneOff();
-void pause(const int16_t& ms);            // below 1: returns at once
-void promptToContinue();                  // "Press any key to continue . . ." and one key
+void pause(const int16_t& ms);  // below 1: returns at once
 
 }  // namespace rt

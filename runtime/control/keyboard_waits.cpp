@@ -7,18 +7,22 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/input/key_codes.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/input/waits.h"
+#include "platform/screen/screen.h"
+#include "platform/system/clock.h"
 #include "runtime/control/ending.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
 
 constexpr int stepMs = 50;
-constexpr int16_t escKey = 27;
+constexpr int16_t escKey = platform::keyboard::key::esc;
 constexpr int16_t mouseMoved = -8;
 
 struct KeyboardWaitsState {
@@ -30,9 +34,9 @@ KeyboardWaitsState state;
 
 // Reads one folded code; a key must be waiting.
 int16_t readFolded() {
-  const uint8_t first = platform::keyboard::readKey();
+  const uint8_t first = platform::waits::readKey();
   if (first != 0) return first;
-  return static_cast<int16_t>(256 + platform::keyboard::readKey());
+  return static_cast<int16_t>(256 + platform::waits::readKey());
 }
 
 // The 50 ms steps of a timed wait, planned from its first step: each one
@@ -52,17 +56,17 @@ class Steps {
   int64_t nextUs_;
 };
 
-void waitForKeyInput() { platform::keyboard::waitForInput(-1); }
-void waitForKeyOrMouseInput() { platform::mouse::waitForKeyOrMouse(); }
+void waitForKeyInput() { platform::waits::waitForInput(-1); }
+void waitForKeyOrMouseInput() { platform::waits::waitForKeyOrMouse(); }
 
 }  // namespace
 
 void discardKeys() { flushKeyboard(); }
 
-int16_t keyWaiting() { return platform::keyboard::keyWaiting() ? 1 : 0; }
+int16_t keyWaiting() { return platform::waits::keyWaiting() ? 1 : 0; }
 
 int16_t readKeyCode() {
-  if (!platform::keyboard::keyWaiting()) return 0;
+  if (!platform::waits::keyWaiting()) return 0;
   return readFolded();
 }
 
@@ -75,16 +79,16 @@ int16_t pollKey(int16_t key) {
 
 int16_t quitOnKey(int16_t key) {
   if (key > 0) {
-    if (!platform::keyboard::keyWaiting()) return 0;
+    if (!platform::waits::keyWaiting()) return 0;
     const int16_t c = readFolded();
     if (c == key) quitProgram();
     return c;
   }
   if (key == 0) {
-    if (platform::keyboard::keyWaiting()) quitProgram();
+    if (platform::waits::keyWaiting()) quitProgram();
     return 0;
   }
-  if (platform::keyboard::keyWaiting()) quitProgram();
+  if (platform::waits::keyWaiting()) quitProgram();
   if (mousePoll() != 0) quitProgram();
   return 0;
 }
@@ -94,7 +98,7 @@ int16_t quitOnAnyKey() { return quitOnKey(0); }
 int16_t waitForKey(int16_t key) {
   if (key > 0) {
     while (true) {
-      if (platform::keyboard::keyWaiting()) {
+      if (platform::waits::keyWaiting()) {
         if (readFolded() == key) return key;
       } else {
         waitForKeyInput();
@@ -102,11 +106,11 @@ int16_t waitForKey(int16_t key) {
     }
   }
   if (key == 0) {
-    while (!platform::keyboard::keyWaiting()) waitForKeyInput();
+    while (!platform::waits::keyWaiting()) waitForKeyInput();
     return readFolded();
   }
   while (true) {
-    if (platform::keyboard::keyWaiting()) return readFolded();
+    if (platform::waits::keyWaiting()) return readFolded();
     const int16_t m = mousePoll();
     if (m != 0) return m;
     waitForKeyOrMouseInput();
@@ -156,7 +160,7 @@ void waitForEndOn(const int16_t& key) {
   const int16_t wanted = key;
   if (wanted > 0) {
     while (true) {
-      if (platform::keyboard::keyWaiting()) {
+      if (platform::waits::keyWaiting()) {
         if (pollKey(wanted) != 0) quitProgram();
       } else {
         waitForKeyInput();
@@ -164,7 +168,7 @@ void waitForEndOn(const int16_t& key) {
     }
   }
   if (wanted == 0) {
-    while (!platform::keyboard::keyWaiting()) waitForKeyInput();
+    while (!platform::waits::keyWaiting()) waitForKeyInput();
     quitProgram();
   }
   while (true) {
@@ -263,20 +267,31 @@ int16_t mousePoll() {
 }
 
 int16_t keyIs(int16_t raw) {
-  if (!platform::keyboard::keyWaiting()) return 0;
-  return platform::keyboard::readKey() == raw ? 1 : 0;
+  if (!platform::waits::keyWaiting()) return 0;
+  return platform::waits::readKey() == raw ? 1 : 0;
 }
 
-int16_t readKey() { return platform::keyboard::readKey(); }
+int16_t readKey() { return platform::waits::readKey(); }
 
 int16_t waitForChar(int16_t raw) {
-  while (platform::keyboard::readKey() != raw) {
+  while (platform::waits::readKey() != raw) {
   }
   return raw;
 }
 
-int16_t readKeyIfAny() { return platform::keyboard::keyWaiting() ? readKey() : 0; }
+int16_t readKeyIfAny() { return platform::waits::keyWaiting() ? readKey() : 0; }
 
-void resetKeyboardWaitsState() { state = KeyboardWaitsState{}; }
+void promptToContinue() {
+  platform::screen::write("Press any key to continue . . .");
+  platform::screen::endLine();
+  waitForKey(0);
+  platform::screen::endLine();
+}
 
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetKeyboardWaits() { state = KeyboardWaitsState{}; }
+
+}  // namespace rt::testing

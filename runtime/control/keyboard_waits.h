@@ -11,7 +11,9 @@
 // dropped), 0 means any key, below 0 any key or mouse event. Timed waits
 // split t milliseconds into t / 50 steps of 50 ms and a remainder t % 50,
 // both truncated toward zero. Several operations end the program through
-// quitProgram.
+// quitProgram. promptToContinue, the prompt among the cursor, tone and delay
+// helpers, stands here because it waits for a key: the helpers below wait
+// for nothing.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,6 @@ int16_t keyIs(int16_t raw);
 int16_t readKey();
 int16_t waitForChar(int16_t raw);
 int16_t readKeyIfAny();
-
-void resetKeyboardWaitsState();
+void promptToContinue();  // "Press any key to continue . . ." and one key
 
 }  // namespace rt

@@ -2,9 +2,8 @@
 // Each request is one set of four words (AX holds the function number).
 #include "runtime/control/mouse.h"
 
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "runtime/control/ending.h"
+#include "platform/input/mouse.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -15,8 +14,11 @@ struct MouseState {
 };
 MouseState state;
 
-platform::mouse::Registers request(int16_t function, int16_t bx = 0, int16_t cx = 0, int16_t dx = 0) {
-  platform::mouse::Registers regs{function, bx, cx, dx};
+using platform::mouse::MouseFunction;
+
+platform::mouse::Registers request(MouseFunction function, int16_t bx = 0, int16_t cx = 0,
+                                   int16_t dx = 0) {
+  platform::mouse::Registers regs{static_cast<int16_t>(function), bx, cx, dx};
   platform::mouse::request(regs);
   return regs;
 }
@@ -28,7 +30,7 @@ int16_t mouseCursorHidden() { return state.mouseCursorHidden; }
 
 int16_t mouseDetect() {
   state.mouseCursorHidden = 1;
-  const platform::mouse::Registers answer = request(0);
+  const platform::mouse::Registers answer = request(MouseFunction::reset);
   state.mousePresent = answer.ax == -1 ? 1 : 0;
   return state.mousePresent;
 }
@@ -36,13 +38,13 @@ int16_t mouseDetect() {
 void mouseShowCursor() {
   if (state.mousePresent != 1) return;
   state.mouseCursorHidden = 0;
-  request(1);
+  request(MouseFunction::showCursor);
 }
 
 void mouseHideCursor() {
   if (state.mousePresent != 1) return;
   state.mouseCursorHidden = 1;
-  request(2);
+  request(MouseFunction::hideCursor);
 }
 
 void mouseEnsureHidden() {
@@ -54,14 +56,14 @@ void mouseRead(int16_t& x, int16_t& y, int16_t& buttons) {
     x = y = buttons = 0;
     return;
   }
-  const platform::mouse::Registers answer = request(3);
+  const platform::mouse::Registers answer = request(MouseFunction::readState);
   x = answer.cx;
   y = answer.dx;
   buttons = answer.bx;
 }
 
 void mouseSetPosition(const int16_t& x, const int16_t& y, const int16_t& extra) {
-  if (state.mousePresent == 1) request(4, extra, x, y);
+  if (state.mousePresent == 1) request(MouseFunction::setPosition, extra, x, y);
 }
 
 void mouseMoveTo(const int16_t& x, const int16_t& y) {
@@ -70,45 +72,39 @@ void mouseMoveTo(const int16_t& x, const int16_t& y) {
 }
 
 void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c) {
-  switch (function) {
-    case 0: {
-      const platform::mouse::Registers answer = request(0);
+  const auto f = static_cast<MouseFunction>(function);
+  switch (f) {
+    case MouseFunction::reset: {
+      const platform::mouse::Registers answer = request(MouseFunction::reset);
       a = answer.ax;
       c = answer.bx;
       break;
     }
-    case 1:
-    case 2:
-      request(function);
-      break;
-    case 3: {
-      const platform::mouse::Registers answer = request(3);
+    case MouseFunction::showCursor:
+    case MouseFunction::hideCursor: request(f); break;
+    case MouseFunction::readState: {
+      const platform::mouse::Registers answer = request(MouseFunction::readState);
       a = answer.cx;
       b = answer.dx;
       c = answer.bx;
       break;
     }
-    case 4:
-    case 26:
-      request(function, a, b, c);
-      break;
-    case 11: {
-      const platform::mouse::Registers answer = request(11);
+    case MouseFunction::setPosition:
+    case MouseFunction::setSensitivity: request(f, a, b, c); break;
+    case MouseFunction::readMotion: {
+      const platform::mouse::Registers answer = request(MouseFunction::readMotion);
       a = answer.cx;
       b = answer.dx;
       break;
     }
-    default:
-      break;  // not a function of the driver: no request
+    default: break;  // not a function of the driver: no request
   }
 }
 
-void mouseError() {
-  platform::screen::write("Mouse error");
-  platform::screen::endLine();
-  endProgram();
-}
-
-void resetMouseState() { state = MouseState{}; }
-
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetMouse() { state = MouseState{}; }
+
+}  // namespace rt::testing

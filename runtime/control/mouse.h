@@ -10,17 +10,6 @@
 
 namespace rt {
 
-// The driver functions a program may request through mouseCall.
-enum class MouseFunction : int16_t {
-  reset = 0,
-  showCursor = 1,
-  hideCursor = 2,
-  readState = 3,
-  setPosition = 4,
-  readMotion = 11,
-  setSensitivity = 26,
-};
-
 int16_t mousePresent();
 int16_t mouseCursorHidden();
 
@@ -31,10 +20,8 @@ void mouseEnsureHidden();
 void mouseRead(int16_t& x, int16_t& y, int16_t& buttons);  // out: position and button state
 void mouseSetPosition(const int16_t& x, const int16_t& y, const int16_t& extra);
 void mouseMoveTo(const int16_t& x, const int16_t& y);
-// One request by function number; a, b, c in and out as each function says.
+// One request by function number (the driver's MouseFunction values); a, b,
+// c in and out as each function says.
 void mouseCall(const int16_t& function, int16_t& a, int16_t& b, int16_t& c);
-[[noreturn]] void mouseError();  // "Mouse error", then endProgram
-
-void resetMouseState();
 
 }  // namespace rt

@@ -11,10 +11,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/screen.h"
+#include "platform/files/files.h"
+#include "platform/screen/screen.h"
 #include "runtime/control/ending.h"
 #include "runtime/strings/substrings.h"
+#include "runtime/testing.h"
 
 namespace rt {
 namespace {
@@ -145,7 +146,8 @@ void openFile(const RtString& name, int16_t mode) {
     storeHandle(handle);
     return;
   }
-  const auto flags = mode < 0 ? platform::files::OpenFlags::write : platform::files::OpenFlags::append;
+  const auto flags =
+      mode < 0 ? platform::files::OpenFlags::write : platform::files::OpenFlags::append;
   storeHandle(platform::files::open(textOf(local), flags));
 }
 
@@ -257,6 +259,10 @@ int16_t channelHandle() { return state.channelHandle; }
 
 int16_t channelEndPending() { return state.channelEndPending; }
 
-void resetFileChannelState() { state = ChannelState{}; }
-
 }  // namespace rt
+
+namespace rt::testing {
+
+void resetFileChannel() { state = ChannelState{}; }
+
+}  // namespace rt::testing

@@ -76,7 +76,4 @@ int16_t channelHandle();
 // the end next, else 0.
 int16_t channelEndPending();
 
-// Tests: back to no open channel (handle 0, no end pending). Files stay open.
-void resetFileChannelState();
-
 }  // namespace rt

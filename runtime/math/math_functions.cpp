@@ -32,7 +32,9 @@ double widen(float x) {
 }
 
 // x < 0 for a real: false for NaN, -0 and +0.
-bool isBelowZero(double x) { return (bitsOf(x) & signBit) != 0 && magnitudeOf(x) != 0 && !isNaN(x); }
+bool isBelowZero(double x) {
+  return (bitsOf(x) & signBit) != 0 && magnitudeOf(x) != 0 && !isNaN(x);
+}
 
 // a < b by the bits: the order of the reals, -0 equal to +0, false with a NaN.
 bool isLess(double a, double b) {

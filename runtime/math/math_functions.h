@@ -4,7 +4,7 @@
 // each numeric type.
 //
 // The mathematical functions hand their arguments unchanged to the
-// platform's mathematical library (platform/math.h), which writes its own
+// platform's mathematical library (platform/numeric/math.h), which writes its own
 // error lines on stderr and returns its substitute values; nothing is added
 // here. Every operation is defined over its whole argument range: zero
 // divisors, the most negative integers, NaN and infinities give the results
@@ -14,29 +14,29 @@
 
 #include <cstdint>
 
-#include "platform/math.h"
+#include "platform/numeric/math.h"
 #include "runtime/strings/rt_string.h"
 
 namespace rt {
 
 // Angles in radians. The name in brackets is the one in the library's error
 // lines. Inline, so that the ordinary case costs what the C library costs.
-inline double sine(double x) { return platform::math::sin(x); }                 // [sin]
-inline double cosine(double x) { return platform::math::cos(x); }               // [cos]
-inline double tangent(double x) { return platform::math::tan(x); }              // [tan]
-inline double hyperbolicSine(double x) { return platform::math::sinh(x); }      // [sinh]
-inline double hyperbolicCosine(double x) { return platform::math::cosh(x); }    // [cosh]
-inline double hyperbolicTangent(double x) { return platform::math::tanh(x); }   // cannot fail
-inline double arcSine(double x) { return platform::math::asin(x); }             // [asin]
-inline double arcCosine(double x) { return platform::math::acos(x); }           // [acos]
-inline double arcTangent(double x) { return platform::math::atan(x); }          // cannot fail
+inline double sine(double x) { return platform::math::sin(x); }                // [sin]
+inline double cosine(double x) { return platform::math::cos(x); }              // [cos]
+inline double tangent(double x) { return platform::math::tan(x); }             // [tan]
+inline double hyperbolicSine(double x) { return platform::math::sinh(x); }     // [sinh]
+inline double hyperbolicCosine(double x) { return platform::math::cosh(x); }   // [cosh]
+inline double hyperbolicTangent(double x) { return platform::math::tanh(x); }  // cannot fail
+inline double arcSine(double x) { return platform::math::asin(x); }            // [asin]
+inline double arcCosine(double x) { return platform::math::acos(x); }          // [acos]
+inline double arcTangent(double x) { return platform::math::atan(x); }         // cannot fail
 // y first: the angle of the point (x, y), in the quadrant of their signs.
 inline double arcTangent2(double y, double x) { return platform::math::atan2(y, x); }  // [atan2]
-inline double naturalLog(double x) { return platform::math::log(x); }           // [log]
-inline double commonLog(double x) { return platform::math::log10(x); }          // [log10]
-inline double exponential(double x) { return platform::math::exp(x); }          // [exp]
-inline double squareRoot(double x) { return platform::math::sqrt(x); }          // [sqrt]
-inline double power(double x, double y) { return platform::math::pow(x, y); }   // [pow] x to the y
+inline double naturalLog(double x) { return platform::math::log(x); }                  // [log]
+inline double commonLog(double x) { return platform::math::log10(x); }                 // [log10]
+inline double exponential(double x) { return platform::math::exp(x); }                 // [exp]
+inline double squareRoot(double x) { return platform::math::sqrt(x); }                 // [sqrt]
+inline double power(double x, double y) { return platform::math::pow(x, y); }  // [pow] x to the y
 
 // a remainder b. With b > 0 the result lies in 0..b-1 (modulo(-7, 3) = 2);
 // with b < 0 it is the remainder of truncating division (modulo(7, -3) = 1,
@@ -55,7 +55,7 @@ RtString moneyText(double x);
 // -32768 and -2147483648 have no positive counterpart and come back as they are.
 int16_t absInt(int16_t value);
 int32_t absLong(int32_t value);
-double absFloat(float value);   // widened to double
+double absFloat(float value);  // widened to double
 double absReal(double value);
 
 // -1 when the operand is less than 0, otherwise 1 (0, -0 and NaN give 1).

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/integer_text.h"
+#include "platform/numeric/integer_text.h"
 
 namespace rt {
 namespace {
@@ -79,7 +79,8 @@ int16_t intOf(RtString text) {
 int16_t digitAt(RtString text, int16_t position) {
   int16_t result = -1;
   if (position >= 0 && static_cast<std::size_t>(position) < std::strlen(cStr(text))) {
-    const int16_t c = static_cast<int8_t>(static_cast<unsigned char>(scratchSlice(text, position, position)[0]));
+    const int16_t c =
+        static_cast<int8_t>(static_cast<unsigned char>(scratchSlice(text, position, position)[0]));
     result = c > '9' ? -1 : static_cast<int16_t>(c - '0');
   }
   release(text);

@@ -20,14 +20,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/fpu.h"
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
+#include "platform/numeric/fpu.h"
 
 namespace rt {
 namespace {
 
-constexpr float ten = 10.0f;    // the whole-number step's factor, a single
-constexpr double tenth = 0.1;   // the fraction's factor, the double nearest to 0.1
+constexpr float ten = 10.0f;                   // the whole-number step's factor, a single
+constexpr double tenth = 0.1;                  // the fraction's factor, the double nearest to 0.1
 constexpr double overflowRisk = DBL_MAX / 16;  // a whole-number step above this may overflow
 constexpr uint64_t exactWholeLimit = ((1ULL << 53) - 9) / 10;  // x 10 + 9 stays below 2^53
 
@@ -145,8 +145,8 @@ double readWhole(Reading& r, std::size_t i) {
     }
     settle();
     if (r.value > overflowRisk && !r.mayRisk()) return 0.0;
-    r.value = static_cast<double>(static_cast<long double>(d) +
-                                  static_cast<long double>(ten) * r.value);
+    r.value =
+        static_cast<double>(static_cast<long double>(d) + static_cast<long double>(ten) * r.value);
   }
   if (!r.digitSeen) return 0.0;
   settle();

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/numeric.h"
+#include "platform/numeric/digit_strings.h"
 
 namespace rt {
 namespace {
@@ -20,7 +20,7 @@ constexpr int16_t floatDigits = 8;
 constexpr double exponentFormBelow = 0.1;  // the double nearest to 0.1
 
 // 10^0 .. 10^16, all exact as doubles.
-constexpr double tenTo[doubleDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+constexpr double tenTo[doubleDigits + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                             1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
 // The longest text: the fixed form of a 17-digit integer part with 16
@@ -132,8 +132,7 @@ RtString textOf(double value) { return doubleToText(value); }
 RtString textOf(float value) { return floatToText(value); }
 RtString textOf(float value, int16_t digits) { return floatToTextDigits(value, digits); }
 
-RtString significantDigits(double value, int16_t count, int16_t& pointPosition,
-                           int16_t& negative) {
+RtString significantDigits(double value, int16_t count, int16_t& pointPosition, int16_t& negative) {
   const platform::numeric::DigitString d = platform::numeric::significantDigits(value, count);
   pointPosition = d.pointPosition;
   negative = d.negative ? 1 : 0;

@@ -23,8 +23,8 @@ namespace rt {
 // value written with digits significant digits: a count above 16 is taken
 // as 16, one below 1 as 1.
 RtString realToText(double value, int16_t digits);
-RtString doubleToText(double value);                  // 16 digits
-RtString floatToText(float value);                    // the widened value, 8 digits
+RtString doubleToText(double value);                      // 16 digits
+RtString floatToText(float value);                        // the widened value, 8 digits
 RtString floatToTextDigits(float value, int16_t digits);  // at most 8 digits
 
 RtString textOf(double value, int16_t digits);  // realToText

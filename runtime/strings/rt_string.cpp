@@ -70,7 +70,7 @@ int classOf(std::size_t bytes) {
     buffer = state.classes[c].kept[--state.classes[c].count];
     UNPOISON(buffer, bytes);
   } else {
-    const std::size_t classSize = (c + 1) * classBytes;
+    const std::size_t classSize = static_cast<std::size_t>(c + 1) * classBytes;
     buffer = static_cast<char*>(std::malloc(classSize));
     if (buffer != nullptr) POISON(buffer + bytes, classSize - bytes);
   }
@@ -87,7 +87,7 @@ int classOf(std::size_t bytes) {
   --state.liveBuffers;
   const int c = classOf(static_cast<std::size_t>(capacity) + 1);
   if (c >= 0 && state.classes[c].count < keptPerClass) {
-    POISON(buffer, (c + 1) * classBytes);
+    POISON(buffer, static_cast<std::size_t>(c + 1) * classBytes);
     state.classes[c].kept[state.classes[c].count++] = buffer;
     return;
   }
@@ -172,7 +172,7 @@ RtString::RtString(const char* terminated) {
   construct(*this, source, std::strlen(source));
 }
 
-RtString::RtString(const char* text, std::size_t length) { construct(*this, text, length); }
+RtString::RtString(const char* source, std::size_t length) { construct(*this, source, length); }
 
 RtString::RtString(const RtString& source) {
   const char* t = bufferText(source);
@@ -309,7 +309,8 @@ RtString slice(const RtString& s, int16_t first, int16_t last) {
 
 RtString charAt(const RtString& s, int16_t position) {
   const char* t = bufferText(s);
-  if (position < 0 || lengthWithin(t, static_cast<std::size_t>(position) + 1) <= static_cast<std::size_t>(position)) {
+  if (position < 0 || lengthWithin(t, static_cast<std::size_t>(position) + 1) <=
+                          static_cast<std::size_t>(position)) {
     return RtString();
   }
   const char one[2] = {t[position], '\0'};

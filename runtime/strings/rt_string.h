@@ -20,11 +20,12 @@ struct RtString {
   char* text;        // own buffer: the text and its terminator; null only once released
   int16_t capacity;  // longest text the buffer holds; at least capacity + 1 bytes
 
-  RtString();                            // empty: capacity 0, a 2-byte buffer
-  RtString(const char* terminated);      // NOLINT: the text constructor, as literals convert
-  RtString(const char* text, std::size_t length);  // length bytes, none of them 0: the text constructor, measured
-  RtString(const RtString& source);      // capacity = the source's current length
-  RtString(RtString&& source) noexcept;  // takes the buffer; the source is left released
+  RtString();                        // empty: capacity 0, a 2-byte buffer
+  RtString(const char* terminated);  // NOLINT: the text constructor, as literals convert
+  RtString(const char* text,
+           std::size_t length);      // length bytes, none of them 0: the text constructor, measured
+  RtString(const RtString& source);  // capacity = the source's current length
+  RtString(RtString&& source) noexcept;         // takes the buffer; the source is left released
   RtString& operator=(const RtString& source);  // same as assignText
   RtString& operator=(RtString&& source) noexcept;
   ~RtString();

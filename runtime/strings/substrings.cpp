@@ -38,8 +38,9 @@ bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m) 
 
 RtString strFrom(RtString text, int16_t position) {
   // The slice runs to the end of the text, or to the slice limit before it.
-  const int16_t last = position > INT16_MAX - (sliceLimit - 1) ? INT16_MAX
-                                                               : static_cast<int16_t>(position + sliceLimit - 1);
+  const int16_t last = position > INT16_MAX - (sliceLimit - 1)
+                           ? INT16_MAX
+                           : static_cast<int16_t>(position + sliceLimit - 1);
   RtString result = slice(text, position, last);
   release(text);
   return result;

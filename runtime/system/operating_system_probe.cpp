@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/command.h"
-#include "platform/files.h"
-#include "platform/text_files.h"
+#include "platform/files/files.h"
+#include "platform/files/text_files.h"
+#include "platform/system/command.h"
 
 namespace rt {
 namespace {

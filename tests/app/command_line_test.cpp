@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture.h"
+
 namespace {
 
 using app::Request;
+using CommandLineTest = tovrin_test::Test;
 
 app::CommandLine read(const std::vector<std::string>& words) {
   static std::vector<std::string> kept;  // the words outlive the call
@@ -25,7 +28,7 @@ std::vector<std::string> wordsOf(const app::CommandLine& line) {
   return words;
 }
 
-TEST(CommandLineTest, RequestsAndProblems) {
+TEST_F(CommandLineTest, RequestsAndProblems) {
   struct Case {
     std::vector<std::string> argv;
     Request request;
@@ -73,7 +76,7 @@ TEST(CommandLineTest, RequestsAndProblems) {
   }
 }
 
-TEST(CommandLineTest, TheProgramsWordsInOrder) {
+TEST_F(CommandLineTest, TheProgramsWordsInOrder) {
   struct Case {
     std::vector<std::string> argv;
     std::vector<std::string> words;
@@ -99,7 +102,7 @@ TEST(CommandLineTest, TheProgramsWordsInOrder) {
 
 // 10,000 words, each byte from 1 to 255 in a word of its own, a word of
 // 100 KB: the words are read without fault and the first nine kept.
-TEST(CommandLineTest, AnyNumberAndSizeOfWords) {
+TEST_F(CommandLineTest, AnyNumberAndSizeOfWords) {
   std::vector<std::string> argv = {"tovrin"};
   for (int i = 0; i < 10000; ++i) argv.push_back(std::to_string(i));
   for (int b = 1; b < 256; ++b) argv.push_back("x" + std::string(1, static_cast<char>(b)));

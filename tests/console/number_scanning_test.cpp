@@ -8,9 +8,13 @@
 #include <limits>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
+#include "support/fixture.h"
 
 namespace {
+
+using ScanIntegerTest = tovrin_test::Test;
+using ScanRealTest = tovrin_test::Test;
 
 using rt::RtString;
 
@@ -50,7 +54,7 @@ const IntegerCase integerCases[] = {
     {"  12 x", 6, 0},
 };
 
-TEST(ScanIntegerTest, CodesAndValues) {
+TEST_F(ScanIntegerTest, CodesAndValues) {
   for (const IntegerCase& c : integerCases) {
     int32_t value = 12345;
     int16_t code = 12345;
@@ -65,7 +69,7 @@ TEST(ScanIntegerTest, CodesAndValues) {
   }
 }
 
-TEST(ScanIntegerTest, ShortKeepsTheLow16BitsAndTheCode) {
+TEST_F(ScanIntegerTest, ShortKeepsTheLow16BitsAndTheCode) {
   struct {
     const char* text;
     int16_t code;
@@ -138,7 +142,7 @@ const RealCase realCases[] = {
     {"1\xe9", 2, 0},
 };
 
-TEST(ScanRealTest, CodesAndValues) {
+TEST_F(ScanRealTest, CodesAndValues) {
   for (const RealCase& c : realCases) {
     double value = 12345;
     int16_t code = 12345;
@@ -152,7 +156,7 @@ TEST(ScanRealTest, CodesAndValues) {
 
 // 0.3 is built as 3 x the stored 0.1 in extended precision: the double just
 // above the one nearest to 0.3, not what a correctly rounding reader gives.
-TEST(ScanRealTest, FractionUsesTheStoredTenth) {
+TEST_F(ScanRealTest, FractionUsesTheStoredTenth) {
   double value = 0;
   int16_t code = 1;
   rt::scanReal(RtString("0.3"), value, code);
@@ -161,7 +165,7 @@ TEST(ScanRealTest, FractionUsesTheStoredTenth) {
 
 // A typed value beyond the range of a double must not end the program, even
 // with the traps on: the flags are held and the traps come back afterwards.
-TEST(ScanRealTest, OverflowWithTrapsOnGivesInfinityAndKeepsTheTraps) {
+TEST_F(ScanRealTest, OverflowWithTrapsOnGivesInfinityAndKeepsTheTraps) {
   platform::fpu::enableTraps();
   double value = 0;
   int16_t code = 1;
@@ -198,12 +202,16 @@ TEST(ScanRealTest, OverflowWithTrapsOnGivesInfinityAndKeepsTheTraps) {
   EXPECT_TRUE(trapsBack);
 }
 
-TEST(ScanRealTest, SingleRoundsTheDouble) {
+TEST_F(ScanRealTest, SingleRoundsTheDouble) {
   struct {
     const char* text;
     int16_t code;
     float value;
-  } cases[] = {{"0.1", 0, 0.1f}, {"-2.5", 0, -2.5f}, {"1E", -3, 0}, {"3.4028234E38", 0, 3.4028235e38f}, {"3.5E38", 0, std::numeric_limits<float>::infinity()}};
+  } cases[] = {{"0.1", 0, 0.1f},
+               {"-2.5", 0, -2.5f},
+               {"1E", -3, 0},
+               {"3.4028234E38", 0, 3.4028235e38f},
+               {"3.5E38", 0, std::numeric_limits<float>::infinity()}};
   for (const auto& c : cases) {
     float value = 7;
     int16_t code = 7;
@@ -216,7 +224,7 @@ TEST(ScanRealTest, SingleRoundsTheDouble) {
 }
 
 // Codes of a fault near the end of a long text still name its position.
-TEST(ScanRealTest, LongTextPositions) {
+TEST_F(ScanRealTest, LongTextPositions) {
   std::string digits(300, '1');
   double value = 0;
   int16_t code = 0;

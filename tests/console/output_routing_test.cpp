@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/files/files.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "runtime/files/file_channel.h"
+#include "support/fixture.h"
 #include "support/string_buffers.h"
 #include "support/temp_tree.h"
 
@@ -23,14 +25,8 @@ using platform::screen::rowBytes;
 using platform::screen::rowText;
 using rt::RtString;
 
-class OutputRoutingTest : public ::testing::Test {
+class OutputRoutingTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    platform::files::resetFilesState();
-    rt::resetFileChannelState();
-    rt::resetOutputRoutingState();
-  }
   tovrin_test::TempTree tree;  // the copy's file "output" is made here
   // The first count bytes of row 1, blanks included.
   static std::string firstRow(std::size_t count) { return rowBytes(1).substr(0, count); }
@@ -68,20 +64,23 @@ TEST_F(OutputRoutingTest, TheFileBitOpensTheCopyOnceAndTheScreenBitShows) {
   EXPECT_EQ(rowText(3), "");
 }
 
-TEST_F(OutputRoutingTest, WithoutTheScreenBitNothingIsShownButTheColumnMoves) {
-  for (int16_t mode : {0, 2, 4, -4}) {
-    SetUp();
-    rt::setOutputMode(mode);
-    rt::printTextPadded(RtString("ab"), 3);
-    EXPECT_EQ(rt::printColumn(), 6) << mode;
-    rt::printIntPadded(7, -10);
-    EXPECT_EQ(rt::printColumn(), 10) << mode;
-    rt::printLong(123456);
-    EXPECT_EQ(rt::printColumn(), 1) << mode;
-    EXPECT_TRUE(screenUntouched()) << mode;
-    EXPECT_EQ(rt::outputFileOpen(), (mode & 2) ? 1 : 0) << mode;
-  }
+class WithoutTheScreenBitTest : public OutputRoutingTest,
+                                public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(WithoutTheScreenBitTest, NothingIsShownButTheColumnMoves) {
+  const int16_t mode = GetParam();
+  rt::setOutputMode(mode);
+  rt::printTextPadded(RtString("ab"), 3);
+  EXPECT_EQ(rt::printColumn(), 6);
+  rt::printIntPadded(7, -10);
+  EXPECT_EQ(rt::printColumn(), 10);
+  rt::printLong(123456);
+  EXPECT_EQ(rt::printColumn(), 1);
+  EXPECT_TRUE(screenUntouched());
+  EXPECT_EQ(rt::outputFileOpen(), (mode & 2) ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, WithoutTheScreenBitTest, ::testing::Values<int16_t>(0, 2, 4, -4));
 
 TEST_F(OutputRoutingTest, OtherBitsAreIgnored) {
   rt::setOutputMode(static_cast<int16_t>(0xFFF1));
@@ -111,18 +110,25 @@ struct PaddedCase {
   int16_t column;     // printColumn afterwards
 };
 
-TEST_F(OutputRoutingTest, PaddedPrintsFromColumnOne) {
-  const std::string twelve = "twelve chars";
-  for (const PaddedCase& c : {PaddedCase{"ab", 3, "ab   ", 6}, {"ab", -10, "ab       ", 10},
-                              {twelve.c_str(), -5, twelve, 5}, {"ab", 0, "ab", 3},
-                              {"ab", -1, "ab", 1}, {"abcd", -5, "abcd", 5}, {"abcd", -6, "abcd ", 6}}) {
-    SetUp();
-    rt::printTextPadded(RtString(c.text), c.count);
-    EXPECT_EQ(firstRow(c.shown.size() + 1), c.shown + " ") << c.text << " " << c.count;
-    EXPECT_EQ(cursorColumn(), static_cast<int>(c.shown.size()) + 1) << c.text << " " << c.count;
-    EXPECT_EQ(rt::printColumn(), c.column) << c.text << " " << c.count;
-  }
+void PrintTo(const PaddedCase& c, std::ostream* out) { *out << '"' << c.text << "\" " << c.count; }
+
+class PaddedPrintTest : public OutputRoutingTest,
+                        public ::testing::WithParamInterface<PaddedCase> {};
+
+TEST_P(PaddedPrintTest, FromColumnOne) {
+  const PaddedCase& c = GetParam();
+  rt::printTextPadded(RtString(c.text), c.count);
+  EXPECT_EQ(firstRow(c.shown.size() + 1), c.shown + " ");
+  EXPECT_EQ(cursorColumn(), static_cast<int>(c.shown.size()) + 1);
+  EXPECT_EQ(rt::printColumn(), c.column);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaddedPrintTest,
+    ::testing::Values(PaddedCase{"ab", 3, "ab   ", 6}, PaddedCase{"ab", -10, "ab       ", 10},
+                      PaddedCase{"twelve chars", -5, "twelve chars", 5},
+                      PaddedCase{"ab", 0, "ab", 3}, PaddedCase{"ab", -1, "ab", 1},
+                      PaddedCase{"abcd", -5, "abcd", 5}, PaddedCase{"abcd", -6, "abcd ", 6}));
 
 TEST_F(OutputRoutingTest, EmptyTextWithCountZeroPrintsNothing) {
   rt::printTextPadded(RtString(""), 0);
@@ -137,8 +143,9 @@ TEST_F(OutputRoutingTest, APadHoldsAtMost256SpacesButTheColumnMovesInFull) {
   EXPECT_EQ(cursorRow(), 4);
   EXPECT_EQ(cursorColumn(), 19);
   EXPECT_EQ(rowBytes(2), std::string(80, ' '));
+}
 
-  SetUp();
+TEST_F(OutputRoutingTest, APadToAColumnHoldsAtMost256SpacesButTheColumnMovesInFull) {
   rt::printTextPadded(RtString(""), -300);  // column 300: 299 spaces asked
   EXPECT_EQ(rt::printColumn(), 300);
   EXPECT_EQ(cursorRow(), 4);
@@ -206,7 +213,7 @@ TEST_F(OutputRoutingTest, TheColumnWrapsAt16Bits) {
 
 // Singles are written with 8 significant digits and doubles with 16, each
 // behind its sign position, and pad by the length of that text.
-TEST_F(OutputRoutingTest, RealsPrintAndPadLikeTheirText) {
+TEST_F(OutputRoutingTest, RealsPrintLikeTheirText) {
   rt::printFloat(3.14159f);
   rt::printDouble(-2.0 / 3.0);
   rt::printFloat(1e-5f);
@@ -216,8 +223,9 @@ TEST_F(OutputRoutingTest, RealsPrintAndPadLikeTheirText) {
   EXPECT_EQ(rowText(3), " 9.9999997e-06");
   EXPECT_EQ(rowText(4), " 1.000000000000000e+20");
   EXPECT_EQ(rt::printColumn(), 1);
+}
 
-  SetUp();
+TEST_F(OutputRoutingTest, RealsPadLikeTheirText) {
   rt::printFloatPadded(65535.0f, 2);
   EXPECT_EQ(firstRow(10), " 65535.0  ");
   EXPECT_EQ(rt::printColumn(), 11);
@@ -242,6 +250,22 @@ TEST_F(OutputRoutingTest, PrintedTextsAreReleased) {
   rt::printLongPadded(5, 5);
   EXPECT_EQ(rt::liveStringBuffers(), none);
   EXPECT_EQ(std::string(rt::cStr(text)), "some text");
+}
+
+// Text written straight to the screen shows whatever the mode, is never
+// copied into "output", and leaves printColumn where the prints left it.
+TEST_F(OutputRoutingTest, ScreenWritesBypassTheRouting) {
+  rt::setOutputMode(2);
+  rt::printTextPadded(RtString("ab"), 1);
+  rt::writeScreen("The Tovrin gives you ");
+  rt::writeScreenLine("tea");
+  EXPECT_EQ(rt::printColumn(), 4);
+  rt::printText(RtString("c"));
+  rt::closeChannel();
+  EXPECT_EQ(rowText(1), "The Tovrin gives you tea");
+  EXPECT_EQ(cursorRow(), 2);
+  EXPECT_EQ(cursorColumn(), 1);
+  EXPECT_EQ(tovrin_test::readFile("output"), "ab c\r\n");
 }
 
 }  // namespace

@@ -13,24 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/fpu.h"
-#include "platform/screen.h"
-#include "platform/script.h"
-#include "platform/speaker.h"
+#include "platform/numeric/fpu.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
+#include "platform/testing/script.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/output_routing.h"
+#include "support/fixture.h"
 
 namespace {
 
 using platform::screen::rowText;
 
-class PromptedInputTest : public ::testing::Test {
+class PromptedInputTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetLineEditorState();
-    rt::resetOutputRoutingState();
-  }
   void type(const std::string& keys) { platform::script::keysAt(0, keys); }
 };
 
@@ -40,7 +36,7 @@ TEST_F(PromptedInputTest, ValidNumberAtOnce) {
   EXPECT_EQ(rowText(1), "1.Yes/2.No 2");
   EXPECT_EQ(platform::screen::cursorColumn(), 1);
   EXPECT_EQ(platform::screen::cursorRow(), 2);
-  EXPECT_TRUE(platform::speaker::trace().empty());
+  EXPECT_TRUE(platform::script::tones().empty());
 }
 
 // A fault is reported under the line, then the prompt comes again at the
@@ -52,7 +48,7 @@ TEST_F(PromptedInputTest, InvalidLineIsReportedAndAskedAgain) {
   EXPECT_EQ(rowText(2), "             └──[Invalid character]");
   EXPECT_EQ(rowText(3), "");
   EXPECT_EQ(rowText(4), "1.Yes/2.No 2");
-  EXPECT_EQ(platform::speaker::trace().size(), 3u);
+  EXPECT_EQ(platform::script::tones().size(), 3u);
 }
 
 // Nothing typed, a line of spaces, and a line lost off its row all ask
@@ -67,7 +63,7 @@ TEST_F(PromptedInputTest, NothingTypedAsksAgainSilently) {
   EXPECT_EQ(rowText(2), "1.Yes/2.No");
   EXPECT_EQ(rowText(3), "1.Yes/2.No");
   EXPECT_EQ(rowText(4), "1.Yes/2.No 9");
-  EXPECT_TRUE(platform::speaker::trace().empty());
+  EXPECT_TRUE(platform::script::tones().empty());
 }
 
 TEST_F(PromptedInputTest, EscReturnsZeroAndDoesNotAskAgain) {
@@ -111,7 +107,7 @@ TEST_F(PromptedInputTest, NarrowResultsAndSpaces) {
   EXPECT_EQ(rt::inputInt(""), -32768);
   EXPECT_EQ(rt::inputInteger(""), 32767);
   EXPECT_EQ(rt::inputInteger(""), 1);
-  EXPECT_TRUE(platform::speaker::trace().empty());
+  EXPECT_TRUE(platform::script::tones().empty());
 }
 
 TEST_F(PromptedInputTest, Reals) {
@@ -132,30 +128,52 @@ TEST_F(PromptedInputTest, Reals) {
 
 // Every entry point without a prompt writes nothing before the line and
 // gives the wide result.
-TEST_F(PromptedInputTest, EntryPointsWithoutPrompt) {
-  const std::vector<std::function<int32_t()>> whole = {
-      [] { return rt::inputLong(); }, [] { return rt::inputInteger(); },
-      [] { return rt::inputInt(); }, [] { return rt::inputWhole(); }};
-  const std::vector<std::function<double()>> real = {
-      [] { return rt::inputReal(); }, [] { return rt::inputSingle(); },
-      [] { return rt::inputFloat(); }, [] { return rt::inputNumber(); }};
-  for (const auto& read : whole) {
-    SetUp();
-    type("65535\r");
-    EXPECT_EQ(read(), 65535);
-    EXPECT_EQ(rowText(1), "65535");
-  }
-  for (const auto& read : real) {
-    SetUp();
-    type("0.3\r");
-    EXPECT_EQ(read(), 0.30000000000000004);
-    EXPECT_EQ(rowText(1), "0.3");
-  }
-  SetUp();
+struct WholeEntry {
+  const char* name;
+  int32_t (*read)();
+};
+struct RealEntry {
+  const char* name;
+  double (*read)();
+};
+
+class WholeEntryTest : public PromptedInputTest,
+                       public ::testing::WithParamInterface<WholeEntry> {};
+class RealEntryTest : public PromptedInputTest, public ::testing::WithParamInterface<RealEntry> {};
+
+TEST_P(WholeEntryTest, WithoutPrompt) {
+  type("65535\r");
+  EXPECT_EQ(GetParam().read(), 65535);
+  EXPECT_EQ(rowText(1), "65535");
+}
+
+TEST_P(RealEntryTest, WithoutPrompt) {
+  type("0.3\r");
+  EXPECT_EQ(GetParam().read(), 0.30000000000000004);
+  EXPECT_EQ(rowText(1), "0.3");
+}
+
+TEST_F(PromptedInputTest, TextEntryWithoutPrompt) {
   type("tea\r");
   EXPECT_EQ(std::string(rt::cStr(rt::inputText())), "tea");
   EXPECT_EQ(rowText(1), "tea");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryPoints, WholeEntryTest,
+    ::testing::Values(WholeEntry{"inputLong", [] { return rt::inputLong(); }},
+                      WholeEntry{"inputInteger", [] { return rt::inputInteger(); }},
+                      WholeEntry{"inputInt", [] { return rt::inputInt(); }},
+                      WholeEntry{"inputWhole", [] { return rt::inputWhole(); }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryPoints, RealEntryTest,
+    ::testing::Values(RealEntry{"inputReal", [] { return rt::inputReal(); }},
+                      RealEntry{"inputSingle", [] { return rt::inputSingle(); }},
+                      RealEntry{"inputFloat", [] { return rt::inputFloat(); }},
+                      RealEntry{"inputNumber", [] { return rt::inputNumber(); }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A line lost off its row comes back from inputText as the empty text with
 // inputCancelled at 0.
@@ -170,8 +188,8 @@ TEST_F(PromptedInputTest, TextLostOffItsRow) {
 // Prompts and their lines go straight to the screen: with the file as the
 // only output, nothing reaches "output" and printColumn stays.
 TEST_F(PromptedInputTest, PromptsNeverReachTheFile) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("tovrin_prompt_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tovrin_prompt_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);

@@ -6,12 +6,11 @@
 // time the waits use, also with the graphics window open on an X server of
 // the test's own (Xvfb).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -20,9 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture.h"
 #include "support/terminal_session.h"
 
 namespace {
+
+using ControlTerminalTest = tovrin_test::Test;
 
 using tovrin_test::TerminalSession;
 
@@ -30,8 +32,10 @@ using tovrin_test::TerminalSession;
 class ProbeRun {
  public:
   explicit ProbeRun(const std::string& script, const std::vector<std::string>& environment = {})
-      : logPath_(::testing::TempDir() + "control_probe_" + script + "_" + std::to_string(getpid()) + ".log"),
-        session_((std::remove(logPath_.c_str()), CONTROL_PROBE), {script, logPath_}, 80, 25, environment) {}
+      : logPath_(::testing::TempDir() + "control_probe_" + script + "_" + std::to_string(getpid()) +
+                 ".log"),
+        session_((std::remove(logPath_.c_str()), CONTROL_PROBE), {script, logPath_}, 80, 25,
+                 environment) {}
   ~ProbeRun() { std::remove(logPath_.c_str()); }
 
   TerminalSession& session() { return session_; }
@@ -59,7 +63,7 @@ class ProbeRun {
   TerminalSession session_;
 };
 
-TEST(ControlTerminalTest, MouseReportsReachTheWaitsInDriverUnits) {
+TEST_F(ControlTerminalTest, MouseReportsReachTheWaitsInDriverUnits) {
   ProbeRun run("mouse");
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready"));
@@ -76,7 +80,7 @@ TEST(ControlTerminalTest, MouseReportsReachTheWaitsInDriverUnits) {
   ASSERT_TRUE(run.waitForLine("event -2"));
   EXPECT_EQ(run.line("event -2"), "event -2 at 72 32 buttons 0");
   s.send("\x1b[<35;99999;-4M\x1b[<35;abc");  // malformed: dropped
-  s.send("\x1b[M#\x35\x29");  // an X10 report: release at column 21, row 9
+  s.send("\x1b[M#\x35\x29");                 // an X10 report: release at column 21, row 9
   ASSERT_TRUE(run.waitForLine("motion"));
   EXPECT_EQ(run.line("event -8 at 160"), "event -8 at 160 64 buttons 0") << run.log();
   // From the centre (320, 96) to column 21, row 9: 160 units left, 32 up.
@@ -89,7 +93,7 @@ TEST(ControlTerminalTest, MouseReportsReachTheWaitsInDriverUnits) {
   EXPECT_NE(s.output().find("\x1b[?1003l", on), std::string::npos);
 }
 
-TEST(ControlTerminalTest, CtrlCDuringWaitForKeyEndsByTheBreak) {
+TEST_F(ControlTerminalTest, CtrlCDuringWaitForKeyEndsByTheBreak) {
   ProbeRun run("wait-key");
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready"));
@@ -108,33 +112,39 @@ int cpuUs(const std::string& line) {
   return at == std::string::npos ? -1 : std::stoi(line.substr(at + 4));
 }
 
-// A wait left alone for 5 s uses under 10 ms of processor time. The answer
-// is typed in parts 100 ms apart (a click: press, then release).
-void expectIdleWait(const char* script, std::initializer_list<std::string> answer, const char* doneLine) {
+// A wait left alone for a second uses under 10 ms of processor time (a wait
+// that spins would use most of the second). The answer is typed in parts
+// 100 ms apart (a click: press, then release).
+void expectIdleWait(const char* script, std::initializer_list<std::string> answer,
+                    const char* doneLine) {
   ProbeRun run(script);
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready"));
-  s.waitFor([] { return false; }, 5000);
+  s.waitFor([] { return false; }, 1000);
   for (const std::string& part : answer) {
     s.send(part);
     s.settle(100);
   }
   ASSERT_TRUE(run.waitForLine(doneLine)) << run.log();
   const int used = cpuUs(run.line(doneLine)) - cpuUs(run.line("ready"));
-  std::printf("%s: %d us of processor time over 5 s\n", script, used);
+  std::printf("%s: %d us of processor time over 1 s\n", script, used);
   EXPECT_LT(used, 10000);
   const auto status = s.waitExit();
   EXPECT_TRUE(status.exitedWith(0)) << status;
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(ControlTerminalTest, WaitingForAKeyUsesNoProcessorTime) { expectIdleWait("wait-key", {"k"}, "key 107"); }
+TEST_F(ControlTerminalTest, WaitingForAKeyUsesNoProcessorTime) {
+  expectIdleWait("wait-key", {"k"}, "key 107");
+}
 
-TEST(ControlTerminalTest, WaitingForAClickUsesNoProcessorTime) {
+TEST_F(ControlTerminalTest, WaitingForAClickUsesNoProcessorTime) {
   expectIdleWait("wait-click", {"\x1b[<0;3;3M", "\x1b[<0;3;3m"}, "click 1");
 }
 
-TEST(ControlTerminalTest, PressAnyKeyUsesNoProcessorTime) { expectIdleWait("press-any-key", {"k"}, "key 107"); }
+TEST_F(ControlTerminalTest, PressAnyKeyUsesNoProcessorTime) {
+  expectIdleWait("press-any-key", {"k"}, "key 107");
+}
 
 // An X server on the first free display number, ended with the test.
 class VirtualDisplay {
@@ -147,8 +157,8 @@ class VirtualDisplay {
       const int null = open("/dev/null", O_RDWR);
       for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
       const std::string answerFd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", answerFd.c_str(), "-nolisten", "tcp", "-screen", "0",
-            "800x600x24", static_cast<char*>(nullptr));
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", answerFd.c_str(), "-nolisten", "tcp", "-screen",
+            "0", "800x600x24", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -179,24 +189,24 @@ int wakeups(const std::string& line) {
 }
 
 // With the window open, a key wait blocks on the terminal and the X
-// server's connection together: 3 s of waiting wake the process a few
-// times, not every few milliseconds, and a key typed in the terminal still
-// answers it.
-TEST(ControlTerminalTest, WaitingForAKeyWithTheWindowOpenBlocks) {
+// server's connection together: a second of waiting wakes the process a
+// few times, not every few milliseconds, and a key typed in the terminal
+// still answers it.
+TEST_F(ControlTerminalTest, WaitingForAKeyWithTheWindowOpenBlocks) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   ProbeRun run("window-wait-key", {"DISPLAY=" + display.name()});
   TerminalSession& s = run.session();
   ASSERT_TRUE(run.waitForLine("ready")) << run.log();
   EXPECT_EQ(run.line("window"), "window 1");
-  s.waitFor([] { return false; }, 3000);
+  s.waitFor([] { return false; }, 1000);
   s.send("k");
   ASSERT_TRUE(run.waitForLine("key 107")) << run.log();
   const int used = cpuUs(run.line("key")) - cpuUs(run.line("ready"));
   const int woken = wakeups(run.line("key")) - wakeups(run.line("ready"));
-  std::printf("window-wait-key: %d us of processor time, %d wakeups over 3 s\n", used, woken);
+  std::printf("window-wait-key: %d us of processor time, %d wakeups over 1 s\n", used, woken);
   EXPECT_LT(used, 10000);
-  EXPECT_LT(woken, 30);  // a look every 10 ms would be 300
+  EXPECT_LT(woken, 10);  // a look every 10 ms would be 100
   const auto status = s.waitExit();
   EXPECT_TRUE(status.exitedWith(0)) << status;
   EXPECT_TRUE(s.settingsRestored());

@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/input/waits.h"
+#include "platform/screen/screen.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
+#include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "runtime/control/graphics_mode.h"
 #include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
 #include "support/ending_report.h"
+#include "support/fixture.h"
 #include "support/png_image.h"
 
 namespace {
@@ -34,17 +38,9 @@ std::string literal(const std::string& text) {
   return out;
 }
 
-class EndingTest : public ::testing::Test {
+class EndingTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetEndingState();
-    rt::resetMouseState();
-    rt::resetGraphicsModeState();
-    tovrin_test::reportAtExit();
-  }
-  // A case that leaves graphics on must not leave it on for the next suite.
-  void TearDown() override { rt::resetGraphicsModeState(); }
+  void SetUp() override { tovrin_test::reportAtExit(); }
 };
 
 TEST_F(EndingTest, ExitCodesKeepTheirLowEightBits) {
@@ -60,17 +56,20 @@ TEST_F(EndingTest, ExitCodesKeepTheirLowEightBits) {
 TEST_F(EndingTest, QuitShowsNoTextAndSilencesTheSpeaker) {
   platform::screen::write("before");
   rt::toneOn(440);
-  EXPECT_EXIT(rt::quitProgram(), ExitedWithCode(0),
-              literal("[row 1:before]\n[row 2:]") + ".*" + literal("[cursor 7,1]\n[tones 0:440 0:0]"));
+  EXPECT_EXIT(
+      rt::quitProgram(), ExitedWithCode(0),
+      literal("[row 1:before]\n[row 2:]") + ".*" + literal("[cursor 7,1]\n[tones 0:440 0:0]"));
 }
 
 TEST_F(EndingTest, EndProgramAfterALineShowsAnEmptyLineThenThePrompt) {
   platform::screen::write("The Tovrin has left.");
   platform::screen::endLine();
   platform::script::keysAt(1000, "x");
-  EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0),
-              literal("[exit 0 at 1000 ms]\n[row 1:The Tovrin has left.]\n[row 2:]\n[row 3:Press any key...]") +
-                  ".*" + literal("[cursor 17,3]\n[tones 0:1000 250:0]"));
+  EXPECT_EXIT(
+      rt::endProgram(), ExitedWithCode(0),
+      literal(
+          "[exit 0 at 1000 ms]\n[row 1:The Tovrin has left.]\n[row 2:]\n[row 3:Press any key...]") +
+          ".*" + literal("[cursor 17,3]\n[tones 0:1000 250:0]"));
 }
 
 TEST_F(EndingTest, PromptInMidLineStartsOnTheNextLine) {
@@ -103,33 +102,38 @@ TEST_F(EndingTest, ASoundingToneIsStoppedBeforeThePromptsBeep) {
 // The tone trace of each ending, started while a 440 Hz tone sounds (from
 // 0 ms) and answered by a key at 10 ms: silence first, then the prompt's
 // 1000 Hz beep of 250 ms for the endings that prompt, and silence at exit.
-TEST_F(EndingTest, EveryEndingSilencesTheSpeakerAndOnlyThePromptsBeep) {
-  struct Case {
-    const char* name;
-    void (*end)();
-    int exitCode;
-    const char* tones;
-  };
-  const Case cases[] = {
-      {"endProgram", [] { rt::endProgram(); }, 0, "[tones 0:440 0:0 0:1000 250:0]"},
-      {"endWithPrompt(-1)", [] { rt::endWithPrompt(-1); }, 255, "[tones 0:440 0:0 0:1000 250:0]"},
-      {"quitProgram", [] { rt::quitProgram(); }, 0, "[tones 0:440 0:0]"},
-      {"quitWithCode(1)", [] { rt::quitWithCode(1); }, 1, "[tones 0:440 0:0]"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform::script::start();
-    tovrin_test::reportAtExit();
-    rt::toneOn(440);
-    platform::script::keysAt(10, "k");
-    EXPECT_EXIT(c.end(), ExitedWithCode(c.exitCode), literal(c.tones));
-  }
+struct SilenceCase {
+  const char* name;
+  void (*end)();
+  int exitCode;
+  const char* tones;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* out) { *out << c.name; }
+
+class EndingSilenceTest : public EndingTest, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(EndingSilenceTest, EveryEndingSilencesTheSpeakerAndOnlyThePromptsBeep) {
+  const SilenceCase& c = GetParam();
+  rt::toneOn(440);
+  platform::script::keysAt(10, "k");
+  EXPECT_EXIT(c.end(), ExitedWithCode(c.exitCode), literal(c.tones));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndingSilenceTest,
+    ::testing::Values(
+        SilenceCase{"endProgram", [] { rt::endProgram(); }, 0, "[tones 0:440 0:0 0:1000 250:0]"},
+        SilenceCase{"endWithPrompt", [] { rt::endWithPrompt(-1); }, 255,
+                    "[tones 0:440 0:0 0:1000 250:0]"},
+        SilenceCase{"quitProgram", [] { rt::quitProgram(); }, 0, "[tones 0:440 0:0]"},
+        SilenceCase{"quitWithCode", [] { rt::quitWithCode(1); }, 1, "[tones 0:440 0:0]"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EndingTest, PressAnyKeyReturnsTheFirstCodeOfTheKey) {
   platform::script::extendedKeyAt(10, 59);
   EXPECT_EQ(rt::pressAnyKey(), 0);
-  EXPECT_EQ(platform::keyboard::readKey(), 59);
+  EXPECT_EQ(platform::waits::readKey(), 59);
   EXPECT_EQ(platform::screen::rowText(1), "Press any key...");
   EXPECT_EQ(platform::clock::nowMs(), 250);
 }
@@ -161,30 +165,31 @@ TEST_F(EndingTest, AHeldButtonIsWaitedForUnlessTheCodeIsNegative) {
 // off): a Ctrl-C typed meanwhile, even behind another key, ends the wait as
 // the system's break; with no input left at all, the end of the keyboard
 // input ends it.
-TEST_F(EndingTest, AReleaseThatNeverComesGivesWayToABreakOrTheEndOfTheInput) {
-  struct Case {
-    const char* name;
-    const char* keys;  // typed at 500 ms, while the ending waits
-    std::string report;
-  };
-  const Case cases[] = {
-      {"Ctrl-C behind a key", "a\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
-      {"Ctrl-C", "\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
-      {"no more input", "", "input has ended"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform::script::start();
-    rt::resetEndingState();
-    rt::resetMouseState();
-    tovrin_test::reportAtExit();
-    platform::script::useMouse();
-    platform::script::mouseAt(0, 100, 40, 1);
-    rt::startProgram();
-    platform::script::keysAt(500, c.keys);
-    EXPECT_EXIT(rt::quitProgram(), ::testing::KilledBySignal(SIGINT), c.report);
-  }
+struct LostReleaseCase {
+  const char* name;
+  const char* keys;  // typed at 500 ms, while the ending waits
+  std::string report;
+};
+
+void PrintTo(const LostReleaseCase& c, std::ostream* out) { *out << c.name; }
+
+class LostReleaseTest : public EndingTest, public ::testing::WithParamInterface<LostReleaseCase> {};
+
+TEST_P(LostReleaseTest, GivesWayToABreakOrTheEndOfTheInput) {
+  const LostReleaseCase& c = GetParam();
+  platform::script::useMouse();
+  platform::script::mouseAt(0, 100, 40, 1);
+  rt::startProgram();
+  platform::script::keysAt(500, c.keys);
+  EXPECT_EXIT(rt::quitProgram(), ::testing::KilledBySignal(SIGINT), c.report);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LostReleaseTest,
+    ::testing::Values(LostReleaseCase{"Ctrl-C behind a key", "a\x03",
+                                      literal("[exit -2 at 500 ms]\n[row 1:^C]")},
+                      LostReleaseCase{"Ctrl-C", "\x03", literal("[exit -2 at 500 ms]\n[row 1:^C]")},
+                      LostReleaseCase{"no more input", "", "input has ended"}));
 
 TEST_F(EndingTest, ReleaseHidesAShownCursorOnce) {
   platform::script::useMouse();
@@ -210,7 +215,7 @@ TEST_F(EndingTest, GraphicsPromptIsDrawnInItsBoxAndTheTextScreenIsCleared) {
   std::remove(snapshotPath().c_str());
   rt::enterGraphics();
   platform::script::keysAt(500, " ");
-  platform::process::setExitObserver(snapshotAtExit);
+  platform::testing::setExitObserver(snapshotAtExit);
   EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0), literal("[exit 0]\n[row 25:]"));
 
   tovrin_test::PngImage png;
@@ -262,7 +267,15 @@ TEST_F(EndingTest, QuitInGraphicsModeLeavesTheTextScreen) {
   platform::screen::write("drawn");
   EXPECT_EXIT(rt::quitProgram(), ExitedWithCode(0), literal("[row 1:drawn]"));
   platform::script::keysAt(10, "k");
-  EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0), literal("[row 1:]") + ".*" + literal("[cursor 1,1]"));
+  EXPECT_EXIT(rt::endProgram(), ExitedWithCode(0),
+              literal("[row 1:]") + ".*" + literal("[cursor 1,1]"));
+}
+
+TEST_F(EndingTest, MouseErrorSaysSoAndEndsWithThePrompt) {
+  platform::script::keysAt(100, "k");
+  EXPECT_EXIT(rt::mouseError(), ExitedWithCode(0),
+              "\\[exit 0 at 250 ms\\]\n\\[row 1:Mouse error\\]\n\\[row 2:\\]\n\\[row 3:Press any "
+              "key\\.\\.\\.\\]");
 }
 
 }  // namespace

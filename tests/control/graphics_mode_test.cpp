@@ -3,21 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
+#include "support/fixture.h"
 
 namespace {
 
-class GraphicsModeTest : public ::testing::Test {
+class GraphicsModeTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetGraphicsModeState();
-  }
   // The flag is the runtime's: left set, it would send later tests' endings
   // through the graphics path when the suites share one process.
-  void TearDown() override { rt::resetGraphicsModeState(); }
 };
 
 TEST_F(GraphicsModeTest, EnterAndLeaveMoveTheFlag) {

@@ -3,24 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/script.h"
-#include "platform/speaker.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/testing/script.h"
 #include "runtime/control/graphics_mode.h"
+#include "support/fixture.h"
 
 namespace {
 
-using platform::speaker::ToneEvent;
+using platform::script::ToneEvent;
 
-class HelpersTest : public ::testing::Test {
+class HelpersTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetGraphicsModeState();
-  }
 };
 
 TEST_F(HelpersTest, MovingOneCoordinateKeepsTheOther) {
@@ -35,8 +32,9 @@ TEST_F(HelpersTest, MovingOneCoordinateKeepsTheOther) {
 
 TEST_F(HelpersTest, PositionsOutsideTheScreenLeaveTheCursor) {
   rt::setCursorPosition(10, 20);
-  for (int16_t column : {0, 81, -1, 32767}) rt::setCursorColumn(column);
-  for (int16_t row : {0, 26, -32768}) rt::setCursorRow(row);
+  for (int16_t column : std::initializer_list<int16_t>{0, 81, -1, 32767})
+    rt::setCursorColumn(column);
+  for (int16_t row : std::initializer_list<int16_t>{0, 26, -32768}) rt::setCursorRow(row);
   rt::setCursorPosition(0, 0);
   EXPECT_EQ(rt::cursorColumn(), 10);
   EXPECT_EQ(rt::cursorRow(), 20);
@@ -49,13 +47,13 @@ TEST_F(HelpersTest, ToneOnBelowOneStopsTheTone) {
   rt::toneOn(880);
   rt::toneOn(-5);
   rt::toneOff();  // already silent: no change recorded
-  EXPECT_EQ(platform::speaker::trace(),
+  EXPECT_EQ(platform::script::tones(),
             (std::vector<ToneEvent>{{0, 440}, {10, 0}, {10, 880}, {10, 0}}));
   EXPECT_FALSE(platform::speaker::sounding());
 }
 
 TEST_F(HelpersTest, PauseWaitsOnlyForPositiveCounts) {
-  for (int16_t ms : {0, -1, -32768}) rt::pause(ms);
+  for (int16_t ms : std::initializer_list<int16_t>{0, -1, -32768}) rt::pause(ms);
   EXPECT_EQ(platform::clock::nowMs(), 0);
   rt::pause(50);
   EXPECT_EQ(platform::clock::nowMs(), 50);
@@ -82,22 +80,6 @@ TEST_F(HelpersTest, ClearScreenInGraphicsModeClearsOnlyTheGraphics) {
   EXPECT_EQ(platform::graphics::pixel(15, 15), 0);
   EXPECT_EQ(platform::screen::rowText(1), "kept");
   EXPECT_EQ(rt::cursorColumn(), 5);
-}
-
-TEST_F(HelpersTest, PromptToContinueTakesOneKeyAndLeavesAnEmptyLine) {
-  platform::screen::write("above");
-  platform::screen::endLine();
-  platform::script::extendedKeyAt(100, 59);  // F1: two codes, one key
-  platform::script::keysAt(200, "x");
-  rt::promptToContinue();
-  EXPECT_EQ(platform::screen::rowText(1), "above");
-  EXPECT_EQ(platform::screen::rowText(2), "Press any key to continue . . .");
-  EXPECT_EQ(platform::screen::rowText(3), "");
-  EXPECT_EQ(rt::cursorColumn(), 1);
-  EXPECT_EQ(rt::cursorRow(), 4);
-  EXPECT_EQ(platform::clock::nowMs(), 100);
-  EXPECT_EQ(platform::script::pending(), 1u);  // the x is still to come
-  EXPECT_TRUE(platform::keyboard::queueEmpty());
 }
 
 }  // namespace

@@ -5,31 +5,32 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/script.h"
+#include <ostream>
+#include <tuple>
+
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
+#include "platform/system/clock.h"
+#include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "runtime/control/ending.h"
+#include "runtime/control/helpers.h"
 #include "runtime/control/mouse.h"
 #include "support/ending_report.h"
+#include "support/fixture.h"
 
 namespace {
 
-using ::testing::ExitedWithCode;
 using platform::clock::nowMs;
-using platform::keyboard::looks;
 using platform::script::extendedKeyAt;
 using platform::script::keysAt;
 using platform::script::mouseAt;
+using platform::testing::keyboardLooks;
+using ::testing::ExitedWithCode;
 
-class KeyboardWaitsTest : public ::testing::Test {
+class KeyboardWaitsTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetKeyboardWaitsState();
-    rt::resetMouseState();
-    rt::resetEndingState();
-    tovrin_test::reportAtExit();
-  }
+  void SetUp() override { tovrin_test::reportAtExit(); }
   // A mouse driver, detected as startProgram does.
   static void withMouse() {
     platform::script::useMouse();
@@ -61,7 +62,7 @@ TEST_F(KeyboardWaitsTest, RawReadsGiveExtendedKeysAsTwoCodes) {
   EXPECT_EQ(rt::readKey(), 'x');
   EXPECT_EQ(rt::keyIs('q'), 0);  // y consumed anyway
   EXPECT_EQ(rt::keyIs('z'), 1);
-  EXPECT_EQ(rt::readKey(), 3);   // a plain read hands Ctrl-C over
+  EXPECT_EQ(rt::readKey(), 3);  // a plain read hands Ctrl-C over
   keysAt(10, "abc");
   EXPECT_EQ(rt::waitForChar('c'), 'c');
   EXPECT_TRUE(platform::keyboard::queueEmpty());
@@ -80,40 +81,49 @@ TEST_F(KeyboardWaitsTest, WaitForKeyDropsOtherKeys) {
 
 TEST_F(KeyboardWaitsTest, PollKeyByArgument) {
   keysAt(0, "ba");
-  EXPECT_EQ(rt::pollKey('a'), 0);   // b read and lost
+  EXPECT_EQ(rt::pollKey('a'), 0);  // b read and lost
   EXPECT_EQ(rt::pollKey('a'), 'a');
   EXPECT_EQ(rt::pollKey(0), 0);
   extendedKeyAt(0, 80);
   EXPECT_EQ(rt::pollKey(-1), 336);
-  EXPECT_EQ(rt::pollKey(-1), 0);    // no mouse: nothing
+  EXPECT_EQ(rt::pollKey(-1), 0);  // no mouse: nothing
 }
 
 // The stepping of the timed wait: (t, when its first look comes, how many
-// looks it makes with nothing typed).
-TEST_F(KeyboardWaitsTest, TimedWaitSteppingWithNothingTyped) {
-  struct Case {
-    int16_t ms;
-    int64_t firstLookMs;
-    int64_t looks;
-  };
-  for (const Case& c : {Case{1000, 0, 21}, Case{120, 20, 3}, Case{-5, 0, 1}, Case{49, 49, 1},
-                        Case{50, 0, 2}, Case{0, 0, 1}, Case{-32768, 0, 1}, Case{32767, 17, 656}}) {
-    for (int16_t key : {0, 65, -1}) {
-      SCOPED_TRACE(testing::Message() << "t " << c.ms << " key " << key);
-      platform::script::start();
-      keysAt(c.firstLookMs, "");  // nothing: only time
-      EXPECT_EQ(rt::waitForKeyTimed(key, c.ms), 0);
-      EXPECT_EQ(looks(), c.looks);
-      EXPECT_EQ(nowMs(), c.ms > 0 ? c.ms : 0);
-    }
-  }
+// looks it makes with nothing typed), for each kind of key argument.
+struct SteppingCase {
+  int16_t ms;
+  int64_t firstLookMs;
+  int64_t looks;
+};
+
+void PrintTo(const SteppingCase& c, std::ostream* out) { *out << "t " << c.ms; }
+
+class TimedWaitSteppingTest
+    : public KeyboardWaitsTest,
+      public ::testing::WithParamInterface<std::tuple<SteppingCase, int16_t>> {};
+
+TEST_P(TimedWaitSteppingTest, WithNothingTyped) {
+  const auto& [c, key] = GetParam();
+  keysAt(c.firstLookMs, "");  // nothing: only time
+  EXPECT_EQ(rt::waitForKeyTimed(key, c.ms), 0);
+  EXPECT_EQ(keyboardLooks(), c.looks);
+  EXPECT_EQ(nowMs(), c.ms > 0 ? c.ms : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TimedWaitSteppingTest,
+    ::testing::Combine(::testing::Values(SteppingCase{1000, 0, 21}, SteppingCase{120, 20, 3},
+                                         SteppingCase{-5, 0, 1}, SteppingCase{49, 49, 1},
+                                         SteppingCase{50, 0, 2}, SteppingCase{0, 0, 1},
+                                         SteppingCase{-32768, 0, 1}, SteppingCase{32767, 17, 656}),
+                       ::testing::Values<int16_t>(0, 65, -1)));
 
 TEST_F(KeyboardWaitsTest, TimedWaitFirstLookComesAfterTheRemainder) {
   keysAt(19, "k");
   EXPECT_EQ(rt::waitForKeyTimed(0, 120), 'k');
   EXPECT_EQ(nowMs(), 20);
-  EXPECT_EQ(looks(), 1);
+  EXPECT_EQ(keyboardLooks(), 1);
 }
 
 TEST_F(KeyboardWaitsTest, TimedWaitAnswersAKeyWithinOneStep) {
@@ -138,7 +148,7 @@ TEST_F(KeyboardWaitsTest, TimedWaitForOneKeyLosesTheOthers) {
 TEST_F(KeyboardWaitsTest, PauseOrQuitReturnsWhatWasReadLast) {
   EXPECT_EQ(rt::pauseOrQuit(0, 300), 0);
   EXPECT_EQ(nowMs(), 300);
-  EXPECT_EQ(looks(), 7);
+  EXPECT_EQ(keyboardLooks(), 7);
   keysAt(370, "b");  // during the last step of 100 ms from 300
   EXPECT_EQ(rt::pauseOrQuit(65, 100), 98);
   EXPECT_EQ(nowMs(), 400);
@@ -179,7 +189,8 @@ TEST_F(KeyboardWaitsTest, QuitOnKeyByArgument) {
 
 TEST_F(KeyboardWaitsTest, CtrlCAtTheKeyWaitingTestIsTheSystemsBreak) {
   keysAt(10, "\x03");
-  EXPECT_EXIT(rt::waitForKey(0), ::testing::KilledBySignal(SIGINT), "\\[exit -2 at 10 ms\\]\n\\[row 1:\\^C\\]");
+  EXPECT_EXIT(rt::waitForKey(0), ::testing::KilledBySignal(SIGINT),
+              "\\[exit -2 at 10 ms\\]\n\\[row 1:\\^C\\]");
   EXPECT_EXIT(rt::waitForKeyTimed(0, 100), ::testing::KilledBySignal(SIGINT), "");
 }
 
@@ -230,31 +241,43 @@ TEST_F(KeyboardWaitsTest, WaitForKeyWithMouseAnswersMovesAndClicks) {
   EXPECT_EQ(nowMs(), 300);
 }
 
-TEST_F(KeyboardWaitsTest, WaitForClickByButton) {
-  struct Case {
-    int16_t button;
-    int clickButtons;
-    int16_t result;
-    int64_t atMs;  // when the wait answers
-  };
-  // Clicks at 100 (release 150), then a movement at 200, a left click at 300.
-  for (const Case& c : {Case{0, 1, 1, 150}, Case{0, 2, 2, 150}, Case{0, 3, 3, 150}, Case{0, 4, 1, 350},
-                        Case{1, 2, 1, 350}, Case{2, 2, 2, 150}, Case{5, 5, 5, 150}, Case{5, 1, 0, 200},
-                        Case{-1, 1, 0, 200}, Case{8, 4, 0, 200}, Case{3, 3, 3, 150}}) {
-    SCOPED_TRACE(testing::Message() << "button " << c.button << " click " << c.clickButtons);
-    platform::script::start();
-    rt::resetKeyboardWaitsState();
-    withMouse();
-    mouseAt(100, 320, 96, c.clickButtons);
-    mouseAt(150, 320, 96, 0);
-    mouseAt(200, 336, 96, 0);
-    mouseAt(300, 336, 96, 1);
-    mouseAt(350, 336, 96, 0);
-    keysAt(120, "z");  // other keys are dropped
-    EXPECT_EQ(rt::waitForClick(c.button), c.result);
-    EXPECT_EQ(nowMs(), c.atMs);
-  }
+// The click wait by its button argument: the buttons of a click at 100
+// (released at 150), then a movement at 200 and a left click at 300; what
+// the wait answers and when.
+struct ClickCase {
+  int16_t button;
+  int clickButtons;
+  int16_t result;
+  int64_t atMs;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) {
+  *out << "button " << c.button << " click " << c.clickButtons;
 }
+
+class WaitForClickTest : public KeyboardWaitsTest,
+                         public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(WaitForClickTest, ByButton) {
+  const ClickCase& c = GetParam();
+  withMouse();
+  mouseAt(100, 320, 96, c.clickButtons);
+  mouseAt(150, 320, 96, 0);
+  mouseAt(200, 336, 96, 0);
+  mouseAt(300, 336, 96, 1);
+  mouseAt(350, 336, 96, 0);
+  keysAt(120, "z");  // other keys are dropped
+  EXPECT_EQ(rt::waitForClick(c.button), c.result);
+  EXPECT_EQ(nowMs(), c.atMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WaitForClickTest,
+                         ::testing::Values(ClickCase{0, 1, 1, 150}, ClickCase{0, 2, 2, 150},
+                                           ClickCase{0, 3, 3, 150}, ClickCase{0, 4, 1, 350},
+                                           ClickCase{1, 2, 1, 350}, ClickCase{2, 2, 2, 150},
+                                           ClickCase{5, 5, 5, 150}, ClickCase{5, 1, 0, 200},
+                                           ClickCase{-1, 1, 0, 200}, ClickCase{8, 4, 0, 200},
+                                           ClickCase{3, 3, 3, 150}));
 
 TEST_F(KeyboardWaitsTest, EscEndsTheClickWaitEvenWithoutAMouse) {
   keysAt(10, "a\x1b");
@@ -279,6 +302,22 @@ TEST_F(KeyboardWaitsTest, WaitForEndIgnoresClicksAndWaitsForAHeldButton) {
   keysAt(40, "q");
   mouseAt(90, 320, 96, 0);
   EXPECT_EXIT(rt::waitForEnd(), ExitedWithCode(0), "\\[exit 0 at 90 ms\\]");
+}
+
+TEST_F(KeyboardWaitsTest, PromptToContinueTakesOneKeyAndLeavesAnEmptyLine) {
+  platform::screen::write("above");
+  platform::screen::endLine();
+  extendedKeyAt(100, 59);  // F1: two codes, one key
+  keysAt(200, "x");
+  rt::promptToContinue();
+  EXPECT_EQ(platform::screen::rowText(1), "above");
+  EXPECT_EQ(platform::screen::rowText(2), "Press any key to continue . . .");
+  EXPECT_EQ(platform::screen::rowText(3), "");
+  EXPECT_EQ(rt::cursorColumn(), 1);
+  EXPECT_EQ(rt::cursorRow(), 4);
+  EXPECT_EQ(nowMs(), 100);
+  EXPECT_EQ(platform::script::pending(), 1u);  // the x is still to come
+  EXPECT_TRUE(platform::keyboard::queueEmpty());
 }
 
 }  // namespace

@@ -4,22 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/mouse.h"
-#include "platform/script.h"
+#include "platform/input/mouse.h"
+#include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "support/ending_report.h"
+#include "support/fixture.h"
 
 namespace {
 
-using platform::mouse::requestLog;
+using platform::testing::mouseRequests;
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    rt::resetMouseState();
-    tovrin_test::reportAtExit();
-  }
-  static std::size_t requests() { return requestLog().size(); }
+  void SetUp() override { tovrin_test::reportAtExit(); }
+  static std::size_t requests() { return mouseRequests().size(); }
 };
 
 TEST_F(MouseTest, WithoutADriverEverythingIsInert) {
@@ -57,7 +55,7 @@ TEST_F(MouseTest, EnsureHiddenHidesAShownCursorExactlyOnce) {
   rt::mouseEnsureHidden();
   rt::mouseEnsureHidden();
   ASSERT_EQ(requests(), 3u);
-  EXPECT_EQ(requestLog()[2].ax, 2);
+  EXPECT_EQ(mouseRequests()[2].ax, 2);
   EXPECT_EQ(rt::mouseCursorHidden(), 1);
   EXPECT_FALSE(platform::mouse::cursorShown());
 }
@@ -67,7 +65,7 @@ TEST_F(MouseTest, MoveToSendsFunctionFourWithZeroInBx) {
   rt::mouseDetect();
   rt::mouseMoveTo(100, 50);
   ASSERT_EQ(requests(), 2u);
-  const platform::mouse::Registers sent = requestLog()[1];
+  const platform::mouse::Registers sent = mouseRequests()[1];
   EXPECT_EQ(sent.ax, 4);
   EXPECT_EQ(sent.bx, 0);
   EXPECT_EQ(sent.cx, 100);
@@ -77,40 +75,51 @@ TEST_F(MouseTest, MoveToSendsFunctionFourWithZeroInBx) {
   EXPECT_EQ(x, 96);  // text mode keeps positions on cell boundaries
   EXPECT_EQ(y, 48);
   rt::mouseSetPosition(7, 9, 5);
-  EXPECT_EQ(requestLog()[3].bx, 5);
+  EXPECT_EQ(mouseRequests()[3].bx, 5);
 }
 
-TEST_F(MouseTest, CallWritesBackOnlyWhatTheFunctionGives) {
+// One call by function number, with a, b, c = 11, 22, 33 before it: what
+// they hold after it, and whether a request reached the driver.
+struct CallCase {
+  int16_t function;
+  int16_t a, b, c;
+  bool requested;
+};
+
+void PrintTo(const CallCase& k, std::ostream* out) { *out << "function " << k.function; }
+
+class MouseCallTest : public MouseTest, public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(MouseCallTest, WritesBackOnlyWhatTheFunctionGives) {
+  const CallCase& k = GetParam();
   platform::script::useMouse();
-  struct Case {
-    int16_t function;
-    int16_t a, b, c;  // after the call, from a, b, c = 11, 22, 33
-    bool requested;
-  };
-  platform::script::mouseAt(0, 80, 16, 2);
-  for (const Case& k : {Case{0, -1, 22, 3, true}, Case{1, 11, 22, 33, true}, Case{2, 11, 22, 33, true},
-                        Case{3, 80, 16, 2, true}, Case{4, 11, 22, 33, true}, Case{11, 0, 0, 33, true},
-                        Case{26, 11, 22, 33, true}, Case{5, 11, 22, 33, false}, Case{12, 11, 22, 33, false},
-                        Case{-1, 11, 22, 33, false}, Case{32767, 11, 22, 33, false}}) {
-    SCOPED_TRACE(k.function);
-    platform::mouse::resetState();
-    platform::script::useMouse();
-    int16_t a = 11, b = 22, c = 33;
-    rt::mouseCall(k.function, a, b, c);
-    EXPECT_EQ(a, k.a);
-    EXPECT_EQ(b, k.b);
-    EXPECT_EQ(c, k.c);
-    EXPECT_EQ(requests(), k.requested ? 1u : 0u);
-    EXPECT_EQ(rt::mousePresent(), 0);  // calls leave the flags alone
-    EXPECT_EQ(rt::mouseCursorHidden(), 0);
-  }
+  // The mouse has moved to 80, 16 with the right button held for the read of
+  // the position; for every other function it stands still.
+  if (k.function == 3) platform::script::mouseAt(0, 80, 16, 2);
+  int16_t a = 11, b = 22, c = 33;
+  rt::mouseCall(k.function, a, b, c);
+  EXPECT_EQ(a, k.a);
+  EXPECT_EQ(b, k.b);
+  EXPECT_EQ(c, k.c);
+  EXPECT_EQ(requests(), k.requested ? 1u : 0u);
+  EXPECT_EQ(rt::mousePresent(), 0);  // calls leave the flags alone
+  EXPECT_EQ(rt::mouseCursorHidden(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MouseCallTest,
+    ::testing::Values(CallCase{0, -1, 22, 3, true}, CallCase{1, 11, 22, 33, true},
+                      CallCase{2, 11, 22, 33, true}, CallCase{3, 80, 16, 2, true},
+                      CallCase{4, 11, 22, 33, true}, CallCase{11, 0, 0, 33, true},
+                      CallCase{26, 11, 22, 33, true}, CallCase{5, 11, 22, 33, false},
+                      CallCase{12, 11, 22, 33, false}, CallCase{-1, 11, 22, 33, false},
+                      CallCase{32767, 11, 22, 33, false}));
 
 TEST_F(MouseTest, CallPassesTheWordsToBxCxDx) {
   platform::script::useMouse();
   int16_t a = 1, b = 200, c = 40;
   rt::mouseCall(4, a, b, c);
-  const platform::mouse::Registers sent = requestLog().back();
+  const platform::mouse::Registers sent = mouseRequests().back();
   EXPECT_EQ(sent.bx, 1);
   EXPECT_EQ(sent.cx, 200);
   EXPECT_EQ(sent.dx, 40);
@@ -119,12 +128,6 @@ TEST_F(MouseTest, CallPassesTheWordsToBxCxDx) {
   EXPECT_EQ(a, 200);
   EXPECT_EQ(b, 40);
   EXPECT_EQ(c, 0);
-}
-
-TEST_F(MouseTest, MouseErrorSaysSoAndEndsWithThePrompt) {
-  platform::script::keysAt(100, "k");
-  EXPECT_EXIT(rt::mouseError(), ::testing::ExitedWithCode(0),
-              "\\[exit 0 at 250 ms\\]\n\\[row 1:Mouse error\\]\n\\[row 2:\\]\n\\[row 3:Press any key\\.\\.\\.\\]");
 }
 
 }  // namespace

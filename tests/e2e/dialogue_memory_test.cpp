@@ -4,18 +4,20 @@
 // at exit turns a leak into a failing exit code); the sizes are compared
 // only in the normal build, where no allocator quarantine holds freed memory.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include "support/fixture.h"
 #include "support/temp_tree.h"
 
 namespace {
+
+using DialogueMemoryTest = tovrin_test::Test;
 
 struct Measured {
   int exitCode = -1;
@@ -64,7 +66,7 @@ Measured visit(int rounds) {
   return m;
 }
 
-TEST(DialogueMemoryTest, TenThousandRoundsInConstantMemory) {
+TEST_F(DialogueMemoryTest, TenThousandRoundsInConstantMemory) {
   tovrin_test::TempTree tree;
   const Measured few = visit(10);
   const Measured many = visit(10000);

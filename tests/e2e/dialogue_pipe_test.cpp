@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "support/fixture.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
 #include "support/visits.h"
 
 namespace {
+
+using DialoguePipeTest = tovrin_test::Test;
 
 struct ProgramRun {
   int exitCode = -1;  // -1: did not exit normally
@@ -23,7 +26,7 @@ ProgramRun runWithKeys(const std::string& keys) {
   return {run.status.exited ? run.status.code : -1, run.out};
 }
 
-TEST(DialoguePipeTest, ShortVisit) {
+TEST_F(DialoguePipeTest, ShortVisit) {
   tovrin_test::TempTree tree;
   const ProgramRun run = runWithKeys(tovrin_test::shortVisitKeys);
   EXPECT_EQ(run.exitCode, 0);
@@ -34,7 +37,7 @@ TEST(DialoguePipeTest, ShortVisit) {
 // An invalid choice with its pointer and the same prompt again, an empty
 // Enter, 3 and Esc leading to the repeated offer, 65537 counting as 1, Esc
 // at a wish, a second wish, and the farewell after an extended key.
-TEST(DialoguePipeTest, LongVisit) {
+TEST_F(DialoguePipeTest, LongVisit) {
   tovrin_test::TempTree tree;
   const ProgramRun run = runWithKeys(
       "tea\r"
@@ -87,9 +90,11 @@ TEST(DialoguePipeTest, LongVisit) {
 // A stream types a key whenever the program waits: the first key after
 // Ctrl-C comes during its 100 ms beep and is emptied away by the ending, as
 // a key pressed then would be; the second answers "Press any key...".
-TEST(DialoguePipeTest, CtrlCEndsWithCode1) {
+TEST_F(DialoguePipeTest, CtrlCEndsWithCode1) {
   tovrin_test::TempTree tree;
-  const ProgramRun run = runWithKeys("te\x03" "ab");
+  const ProgramRun run = runWithKeys(
+      "te\x03"
+      "ab");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.transcript,
             "The Tovrin version 1.0\n"

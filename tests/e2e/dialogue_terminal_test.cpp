@@ -1,19 +1,18 @@
 // The Tovrin in a real pseudo-terminal, read by a real terminal emulator:
 // whole visits as the user sees them, the error report's pointer, the
-// repeated offer, Esc and Ctrl-C; and the time from a key to its echo.
+// repeated offer, Esc and Ctrl-C, and the echo of every key.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <string>
-#include <vector>
 
+#include "support/fixture.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
 
 namespace {
+
+using DialogueTerminalTest = tovrin_test::Test;
 
 using tovrin_test::ExitStatus;
 using tovrin_test::TerminalSession;
@@ -27,7 +26,7 @@ void firstWish(TerminalSession& s, const std::string& keys) {
   s.send(keys);
 }
 
-TEST(DialogueTerminalTest, WholeVisit) {
+TEST_F(DialogueTerminalTest, WholeVisit) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   EXPECT_TRUE(s.waitForRow(1, "The Tovrin version 1.0")) << s.screenText();
@@ -60,7 +59,7 @@ TEST(DialogueTerminalTest, WholeVisit) {
 // An invalid choice: the pointer's corner under the bad character, the
 // message beside it, an empty line and the same prompt again. An empty
 // Enter then only asks again.
-TEST(DialogueTerminalTest, InvalidChoiceAndEmptyEnter) {
+TEST_F(DialogueTerminalTest, InvalidChoiceAndEmptyEnter) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   firstWish(s, "tea\r");
@@ -84,21 +83,23 @@ TEST(DialogueTerminalTest, InvalidChoiceAndEmptyEnter) {
 
 // 3 and Esc lead to the repeated offer with its one-space prompt; 65537
 // there counts as 1. Esc at a wish hands over nothing.
-TEST(DialogueTerminalTest, RepeatedOfferAndEsc) {
+TEST_F(DialogueTerminalTest, RepeatedOfferAndEsc) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   firstWish(s, "tea\r");
   ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
   s.send("3\r");
   ASSERT_TRUE(s.waitForRow(8, sorry)) << s.screenText();
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 9 && s.cursorColumn() == 2; })) << s.screenText();
+  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 9 && s.cursorColumn() == 2; }))
+      << s.screenText();
   s.send("ab\x1b");
   ASSERT_TRUE(s.waitForRow(10, sorry)) << s.screenText();
   EXPECT_EQ(s.row(9), "");  // the typed ab wiped, the prompt's space left
   s.send("65537\r");
   ASSERT_TRUE(s.waitForRow(13, "What else would you like, sir?")) << s.screenText();
   EXPECT_EQ(s.row(11), " 65537");
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 14 && s.cursorColumn() == 2; })) << s.screenText();
+  ASSERT_TRUE(s.waitFor([&] { return s.cursorRow() == 14 && s.cursorColumn() == 2; }))
+      << s.screenText();
   s.send("cake\x1b");
   ASSERT_TRUE(s.waitForRow(18, "1.Yes/2.No")) << s.screenText();
   EXPECT_EQ(s.row(14), "");
@@ -112,7 +113,7 @@ TEST(DialogueTerminalTest, RepeatedOfferAndEsc) {
 
 // Ctrl-C in a line: "<Ctrl-C>" right after the typed text, an empty line,
 // "Press any key...", and after a key exit code 1.
-TEST(DialogueTerminalTest, CtrlCEndsWithCode1) {
+TEST_F(DialogueTerminalTest, CtrlCEndsWithCode1) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   firstWish(s, "te\x03");
@@ -130,7 +131,7 @@ TEST(DialogueTerminalTest, CtrlCEndsWithCode1) {
 // A mouse button pressed and never let go (its release lost): the ending
 // after the visit waits for the release, and Ctrl-C ends that wait as the
 // system's break, with the terminal put back and mouse reporting off.
-TEST(DialogueTerminalTest, CtrlCEndsTheWaitForALostMouseRelease) {
+TEST_F(DialogueTerminalTest, CtrlCEndsTheWaitForALostMouseRelease) {
   tovrin_test::TempTree tree;
   TerminalSession s(TOVRIN_BINARY);
   firstWish(s, "tea\r");
@@ -151,46 +152,23 @@ TEST(DialogueTerminalTest, CtrlCEndsTheWaitForALostMouseRelease) {
   EXPECT_NE(s.output().find("\x1b[?1003l", on), std::string::npos);
 }
 
-// Key to echo: each key written into the terminal until the emulator shows
-// its echo, over 200 keys (a letter and its Backspace, 100 times); the peer
-// is the terminal's own echo of the same keys to cat in the same run.
-struct Latency {
-  double medianMs;
-  double p99Ms;
-};
-
-Latency echoTimes(TerminalSession& s, int column, int row) {
-  std::vector<double> ms;
-  for (int i = 0; i < 100; ++i) {
-    const std::string letter(1, static_cast<char>('a' + i % 26));
-    for (const bool erase : {false, true}) {
-      const auto start = std::chrono::steady_clock::now();
-      s.send(erase ? "\x7f" : letter);
-      const bool shown = s.waitFor([&] { return s.cell(column, row) == (erase ? " " : letter); }, 2000);
-      const auto end = std::chrono::steady_clock::now();
-      if (!shown) return {-1, -1};
-      ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-  }
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[ms.size() * 99 / 100]};
-}
-
-TEST(DialogueTerminalTest, KeyToEchoUnder2Ms) {
+// Every key typed at a question is echoed (a letter, then its Backspace
+// taking it back, 100 times). How fast the echo comes is a figure of
+// bench/echo_bench, not a test.
+TEST_F(DialogueTerminalTest, EveryKeyIsEchoed) {
   TerminalSession program(TOVRIN_BINARY);
   ASSERT_TRUE(program.waitForRow(2, "What would you like, sir?"));
-  ASSERT_TRUE(program.waitFor([&] { return program.cursorRow() == 3 && program.cursorColumn() == 2; }));
-  const Latency tovrin = echoTimes(program, 2, 3);
-  TerminalSession peer("/bin/cat");
-  peer.settle(50);
-  const Latency cat = echoTimes(peer, 1, 1);
-  std::printf("key to echo over 200 keys: tovrin median %.3f ms, p99 %.3f ms; "
-              "cat (terminal echo) median %.3f ms, p99 %.3f ms; median ratio %.2f\n",
-              tovrin.medianMs, tovrin.p99Ms, cat.medianMs, cat.p99Ms, tovrin.medianMs / cat.medianMs);
-  ASSERT_GT(tovrin.medianMs, 0) << "an echo did not come: " << program.screenText();
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(tovrin.medianMs, 2.0);
-#endif
+  ASSERT_TRUE(
+      program.waitFor([&] { return program.cursorRow() == 3 && program.cursorColumn() == 2; }));
+  for (int i = 0; i < 100; ++i) {
+    const std::string letter(1, static_cast<char>('a' + i % 26));
+    program.send(letter);
+    ASSERT_TRUE(program.waitFor([&] { return program.cell(2, 3) == letter; }, 2000))
+        << program.screenText();
+    program.send("\x7f");
+    ASSERT_TRUE(program.waitFor([&] { return program.cell(2, 3) == " "; }, 2000))
+        << program.screenText();
+  }
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
 
 namespace {
+
+using ProcessE2E = tovrin_test::Test;
 
 using tovrin_test::ExitStatus;
 using tovrin_test::runPiped;
@@ -50,14 +53,15 @@ struct NamedSignal {
 // screen probe's endings cover (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 // SIGFPE, SIGABRT).
 std::vector<NamedSignal> endingSignals() {
-  return {{"SIGPIPE", SIGPIPE},     {"SIGXFSZ", SIGXFSZ},     {"SIGXCPU", SIGXCPU},     {"SIGBUS", SIGBUS},
-          {"SIGILL", SIGILL},       {"SIGTRAP", SIGTRAP},     {"SIGSYS", SIGSYS},       {"SIGUSR1", SIGUSR1},
-          {"SIGUSR2", SIGUSR2},     {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
-          {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},         {"SIGPWR", SIGPWR},       {"SIGRTMIN", SIGRTMIN},
-          {"SIGRTMAX", SIGRTMAX}};
+  return {{"SIGPIPE", SIGPIPE},     {"SIGXFSZ", SIGXFSZ},     {"SIGXCPU", SIGXCPU},
+          {"SIGBUS", SIGBUS},       {"SIGILL", SIGILL},       {"SIGTRAP", SIGTRAP},
+          {"SIGSYS", SIGSYS},       {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+          {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
+          {"SIGSTKFLT", SIGSTKFLT}, {"SIGIO", SIGIO},         {"SIGPWR", SIGPWR},
+          {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX}};
 }
 
-TEST(ProcessE2E, EverySignalThatEndsTheProcessRestoresTheTerminal) {
+TEST_F(ProcessE2E, EverySignalThatEndsTheProcessRestoresTheTerminal) {
   for (const NamedSignal& c : endingSignals()) {
     SCOPED_TRACE(c.name);
     TerminalSession s(TOVRIN_BINARY);
@@ -69,7 +73,7 @@ TEST(ProcessE2E, EverySignalThatEndsTheProcessRestoresTheTerminal) {
   }
 }
 
-TEST(ProcessE2E, SignalsIgnoredAtStartStayIgnored) {
+TEST_F(ProcessE2E, SignalsIgnoredAtStartStayIgnored) {
   std::string ignored;
   for (const NamedSignal& c : endingSignals()) ignored += " " + std::to_string(c.signal);
   // The sanitizers' own handlers would replace the ignored faults' dispositions.
@@ -86,7 +90,7 @@ TEST(ProcessE2E, SignalsIgnoredAtStartStayIgnored) {
 // `tovrin | head -c 20` and a visit: the reader has gone when the visit's
 // lines are written. With SIGPIPE ignored at start the write fails with
 // EPIPE instead, which ends the program the same way.
-TEST(ProcessE2E, OutputReaderGoneEndsByThePipeSignal) {
+TEST_F(ProcessE2E, OutputReaderGoneEndsByThePipeSignal) {
   struct PipeCase {
     const char* name;
     std::string program;
@@ -109,7 +113,7 @@ TEST(ProcessE2E, OutputReaderGoneEndsByThePipeSignal) {
   }
 }
 
-TEST(ProcessE2E, StopHandsTheTerminalBackAndContinueTakesItAgain) {
+TEST_F(ProcessE2E, StopHandsTheTerminalBackAndContinueTakesItAgain) {
   tovrin_test::SessionOptions job;
   job.asJob = true;  // as a shell with job control runs it
   TerminalSession s(TOVRIN_BINARY, {}, 80, 25, {}, job);
@@ -128,7 +132,8 @@ TEST(ProcessE2E, StopHandsTheTerminalBackAndContinueTakesItAgain) {
 
     s.sendSignal(SIGCONT);
     // The alternate screen comes back empty; what it shows is the redraw.
-    ASSERT_TRUE(s.waitFor([&] { return s.alternateScreen() && s.row(3) == " te"; })) << s.screenText();
+    ASSERT_TRUE(s.waitFor([&] { return s.alternateScreen() && s.row(3) == " te"; }))
+        << s.screenText();
     EXPECT_EQ(s.row(1), "The Tovrin version 1.0");
     EXPECT_EQ(s.row(2), "What would you like, sir?");
     EXPECT_EQ(s.cursorColumn(), 4);
@@ -147,7 +152,7 @@ TEST(ProcessE2E, StopHandsTheTerminalBackAndContinueTakesItAgain) {
 // A standard descriptor closed at start never becomes the copy's file:
 // "output" holds the copied lines only, and the channel's handle is none of
 // the standard ones.
-TEST(ProcessE2E, ClosedStandardDescriptorsKeepTheCopyApart) {
+TEST_F(ProcessE2E, ClosedStandardDescriptorsKeepTheCopyApart) {
   tovrin_test::TempTree tree;
   tovrin_test::StandardStreams closedOutput;
   closedOutput.outputClosed = true;
@@ -167,8 +172,9 @@ TEST(ProcessE2E, ClosedStandardDescriptorsKeepTheCopyApart) {
 
 // The screen cannot be written: one line on stderr, the rest of the run
 // unchanged, and an exit code of 1 where the ending would give 0.
-TEST(ProcessE2E, UnwritableOutputIsReportedOnceAndFailsTheExit) {
-  const std::string reported = "tovrin: cannot write the standard output: No space left on device\n";
+TEST_F(ProcessE2E, UnwritableOutputIsReportedOnceAndFailsTheExit) {
+  const std::string reported =
+      "tovrin: cannot write the standard output: No space left on device\n";
   tovrin_test::StandardStreams full;
   full.outputPath = "/dev/full";
   const auto visit = runPiped(TOVRIN_BINARY, {}, "tea\r2\rx", 10000, {}, full);
@@ -183,7 +189,7 @@ TEST(ProcessE2E, UnwritableOutputIsReportedOnceAndFailsTheExit) {
 
 // A terminal whose mouse reporting was never switched on is sent nothing
 // to switch it off.
-TEST(ProcessE2E, NoMouseSequencesForATerminalThatNeverReportedIt) {
+TEST_F(ProcessE2E, NoMouseSequencesForATerminalThatNeverReportedIt) {
   for (const char* term : {"TERM=dumb", "TERM=tovrin-unknown-terminal"}) {
     SCOPED_TRACE(term);
     TerminalSession s(TOVRIN_BINARY, {}, 80, 25, {term});

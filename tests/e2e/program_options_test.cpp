@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture.h"
 #include "support/terminal_session.h"
 #include "support/visits.h"
 
 namespace {
 
+using ProgramOptionsTest = tovrin_test::Test;
 using tovrin_test::runPiped;
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -23,7 +25,7 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-TEST(ProgramOptionsTest, HelpNamesTheEnvironmentAndTheStatuses) {
+TEST_F(ProgramOptionsTest, HelpNamesTheEnvironmentAndTheStatuses) {
   const auto run = runPiped(TOVRIN_BINARY, {"--help"}, "");
   EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
   EXPECT_EQ(run.err, "");
@@ -39,7 +41,7 @@ TEST(ProgramOptionsTest, HelpNamesTheEnvironmentAndTheStatuses) {
   EXPECT_EQ(runPiped(TOVRIN_BINARY, {"-h"}, "").out, run.out);
 }
 
-TEST(ProgramOptionsTest, VersionIsOneLine) {
+TEST_F(ProgramOptionsTest, VersionIsOneLine) {
   for (const char* option : {"--version", "-V"}) {
     const auto run = runPiped(TOVRIN_BINARY, {"foo", option}, "");
     EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
@@ -51,7 +53,7 @@ TEST(ProgramOptionsTest, VersionIsOneLine) {
 }
 
 // An answer that cannot be written is not a success: status 1 and why.
-TEST(ProgramOptionsTest, AnswerThatCannotBeWrittenIsStatus1) {
+TEST_F(ProgramOptionsTest, AnswerThatCannotBeWrittenIsStatus1) {
   for (const char* option : {"--help", "--version"}) {
     const auto run =
         runPiped("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", TOVRIN_BINARY, option}, "");
@@ -62,7 +64,7 @@ TEST(ProgramOptionsTest, AnswerThatCannotBeWrittenIsStatus1) {
 }
 
 // Nothing of the program runs: stdout stays empty and the keys unread.
-TEST(ProgramOptionsTest, BadOptionIsOneLineOnStderrAndStatus2) {
+TEST_F(ProgramOptionsTest, BadOptionIsOneLineOnStderrAndStatus2) {
   const std::vector<std::vector<std::string>> commands = {
       {"--bogus"},
       {"foo", "-x", "bar"},
@@ -84,7 +86,7 @@ TEST(ProgramOptionsTest, BadOptionIsOneLineOnStderrAndStatus2) {
 
 // Empty words, 10,000 words, every byte from 128 to 255, a word of 100 KB,
 // and words after "--" that look like options: the visit as always.
-TEST(ProgramOptionsTest, AnyWordsLeaveTheVisitAsItWas) {
+TEST_F(ProgramOptionsTest, AnyWordsLeaveTheVisitAsItWas) {
   std::vector<std::string> many;
   for (int i = 0; i < 10000; ++i) many.push_back("w" + std::to_string(i));
   std::vector<std::string> high;
@@ -111,7 +113,7 @@ TEST(ProgramOptionsTest, AnyWordsLeaveTheVisitAsItWas) {
   }
 }
 
-TEST(ProgramOptionsTest, ManualPageRendersWithoutWarnings) {
+TEST_F(ProgramOptionsTest, ManualPageRendersWithoutWarnings) {
   const std::string page = std::string(TOVRIN_SOURCE_DIR) + "/docs/tovrin.1";
   const auto groff = runPiped("/usr/bin/groff", {"-ww", "-man", "-Tutf8", "-z", page}, "");
   EXPECT_TRUE(groff.status.exitedWith(0)) << groff.status;

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
+#include "support/fixture.h"
 #include "support/terminal_session.h"
 #include "support/visits.h"
 
 namespace {
+
+using TerminalE2E = tovrin_test::Test;
 
 using tovrin_test::ExitStatus;
 using tovrin_test::runPiped;
@@ -45,7 +48,7 @@ void startDrawn(TerminalSession& s, int lastVisibleRow, const std::string& expec
   s.settle(50);
 }
 
-TEST(TerminalE2E, ProbeDrawsTheModelExactlyAt80x25) {
+TEST_F(TerminalE2E, ProbeDrawsTheModelExactlyAt80x25) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "40", "12"}, 80, 25);
   startDrawn(s, 25, patternRow(25));
   EXPECT_TRUE(s.alternateScreen());
@@ -67,7 +70,7 @@ TEST(TerminalE2E, ProbeDrawsTheModelExactlyAt80x25) {
   EXPECT_EQ(s.output().find("\x1b[?100"), std::string::npos);
 }
 
-TEST(TerminalE2E, LargerTerminalShowsTheModelAtTopLeft) {
+TEST_F(TerminalE2E, LargerTerminalShowsTheModelAtTopLeft) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "80", "24"}, 120, 40);
   startDrawn(s, 25, patternRow(25));
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.row(r), patternRow(r)) << "row " << r;
@@ -79,7 +82,7 @@ TEST(TerminalE2E, LargerTerminalShowsTheModelAtTopLeft) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(TerminalE2E, SmallerTerminalShowsThePartWithTheCursor) {
+TEST_F(TerminalE2E, SmallerTerminalShowsThePartWithTheCursor) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "70", "22"}, 60, 20);
   // Model columns 11-70 and rows 3-22 are in view.
   startDrawn(s, 20, patternRow(22, 11, 70));
@@ -91,11 +94,12 @@ TEST(TerminalE2E, SmallerTerminalShowsThePartWithTheCursor) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(TerminalE2E, ResizeRedrawsAndNeverBreaks) {
+TEST_F(TerminalE2E, ResizeRedrawsAndNeverBreaks) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"draw", "5", "3"}, 80, 25);
   startDrawn(s, 25, patternRow(25));
   s.resize(100, 30);
-  ASSERT_TRUE(s.waitFor([&] { return s.row(1) == patternRow(1) && s.row(26).empty(); })) << s.screenText();
+  ASSERT_TRUE(s.waitFor([&] { return s.row(1) == patternRow(1) && s.row(26).empty(); }))
+      << s.screenText();
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.row(r), patternRow(r)) << "row " << r;
   s.resize(30, 8);  // the cursor at 5,3 is in the first part
   ASSERT_TRUE(s.waitFor([&] { return s.row(8) == patternRow(8, 1, 30); })) << s.screenText();
@@ -111,7 +115,7 @@ TEST(TerminalE2E, ResizeRedrawsAndNeverBreaks) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(TerminalE2E, PointerCellIsInverted) {
+TEST_F(TerminalE2E, PointerCellIsInverted) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {}, 80, 25);
   startDrawn(s, 25, patternRow(25));
   EXPECT_FALSE(s.cellReversed(3, 2));
@@ -125,7 +129,7 @@ TEST(TerminalE2E, PointerCellIsInverted) {
   EXPECT_TRUE(s.waitExit().exitedWith(0));
 }
 
-TEST(TerminalE2E, KeysArriveAsDosCodes) {
+TEST_F(TerminalE2E, KeysArriveAsDosCodes) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"keys"}, 80, 25);
   ASSERT_TRUE(s.waitForRow(1, "ready"));
   s.send("a\r\x7f\x03\x1b[A\x1b[1;5D\x1bOP\x1b[24~\x1bx\xc3\xa9\x1b[99~\x1b[<0;5;5M");
@@ -138,7 +142,7 @@ TEST(TerminalE2E, KeysArriveAsDosCodes) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-TEST(TerminalE2E, CtrlCAtTheKeyWaitingTestIsTheSystemBreak) {
+TEST_F(TerminalE2E, CtrlCAtTheKeyWaitingTestIsTheSystemBreak) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "3"}, 80, 25);
   ASSERT_TRUE(s.waitForRow(3, "line 3"));
   s.send("w");
@@ -158,7 +162,7 @@ struct FatalCase {
   const char* message;  // on stderr, or null
 };
 
-TEST(TerminalE2E, EveryFatalEndingRestoresTheTerminal) {
+TEST_F(TerminalE2E, EveryFatalEndingRestoresTheTerminal) {
   const FatalCase cases[] = {
       {"SIGTERM", "", SIGTERM, SIGTERM, nullptr},
       {"SIGHUP", "", SIGHUP, SIGHUP, nullptr},
@@ -173,7 +177,8 @@ TEST(TerminalE2E, EveryFatalEndingRestoresTheTerminal) {
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "2"}, 80, 25, {"ASAN_OPTIONS=handle_segv=0:handle_abort=0"});
+    TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "2"}, 80, 25,
+                      {"ASAN_OPTIONS=handle_segv=0:handle_abort=0"});
     ASSERT_TRUE(s.waitForRow(2, "line 2"));
     ASSERT_TRUE(s.alternateScreen());
     if (!c.keys.empty()) s.send(c.keys);
@@ -188,7 +193,7 @@ TEST(TerminalE2E, EveryFatalEndingRestoresTheTerminal) {
   }
 }
 
-TEST(TerminalE2E, ExitCodeAndTheClosedTerminal) {
+TEST_F(TerminalE2E, ExitCodeAndTheClosedTerminal) {
   {
     TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "1"}, 80, 25);
     ASSERT_TRUE(s.waitForRow(1, "line 1"));
@@ -207,7 +212,7 @@ TEST(TerminalE2E, ExitCodeAndTheClosedTerminal) {
   }
 }
 
-TEST(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
+TEST_F(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
   const std::vector<std::string> visit = {
       "The Tovrin version 1.0",
       "What would you like, sir?",
@@ -223,27 +228,30 @@ TEST(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     TerminalSession s(TOVRIN_BINARY, {}, columns, rows);
     // The question, and the cursor after the prompt's space.
-    ASSERT_TRUE(s.waitFor([&] { return s.row(2) == visit[1] && s.cursorColumn() == 2 && s.cursorRow() == 3; }))
-        << s.screenText();
+    ASSERT_TRUE(s.waitFor([&] {
+      return s.row(2) == visit[1] && s.cursorColumn() == 2 && s.cursorRow() == 3;
+    })) << s.screenText();
     EXPECT_EQ(s.row(1), visit[0]);
     s.send("tea\r");
     ASSERT_TRUE(s.waitForRow(7, "1.Yes/2.No")) << s.screenText();
     s.send("2\r");
     ASSERT_TRUE(s.waitForRow(9, visit[8])) << s.screenText();
     EXPECT_TRUE(s.alternateScreen());
-    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[r - 1]) << "row " << r;
+    for (int r = 1; r <= 9; ++r)
+      EXPECT_EQ(s.row(r), visit[static_cast<std::size_t>(r - 1)]) << "row " << r;
     for (int r = 10; r <= rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
     s.send("x");
     const ExitStatus status = s.waitExit();
     EXPECT_TRUE(status.exitedWith(0)) << status;
     EXPECT_TRUE(s.settingsRestored());
     EXPECT_FALSE(s.alternateScreen());
-    for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(r), visit[r - 1]) << "row " << r;
+    for (int r = 1; r <= 9; ++r)
+      EXPECT_EQ(s.row(r), visit[static_cast<std::size_t>(r - 1)]) << "row " << r;
     EXPECT_EQ(s.row(10), "");
   }
 }
 
-TEST(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
+TEST_F(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
   const auto run = runPiped(TOVRIN_BINARY, {}, "tea\r2\rx");
   EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
   EXPECT_EQ(run.out, tovrin_test::shortVisitTranscript);
@@ -255,8 +263,10 @@ TEST(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
   EXPECT_EQ(lines.out, expected);
 }
 
-TEST(TerminalE2E, PipedKeysAndTheirEnd) {
-  const auto typed = runPiped(TOVRIN_SCREEN_PROBE, {"keys"}, "ab\r\n\x1b[A\x1b" "c\xe9q");
+TEST_F(TerminalE2E, PipedKeysAndTheirEnd) {
+  const auto typed = runPiped(TOVRIN_SCREEN_PROBE, {"keys"},
+                              "ab\r\n\x1b[A\x1b"
+                              "c\xe9q");
   EXPECT_TRUE(typed.status.exitedWith(0)) << typed.status;
   EXPECT_EQ(typed.out, "ready\n97 98 13 0 72 27 99 233\n");
 
@@ -274,16 +284,16 @@ int64_t cpuNs(pid_t pid) {
   return ns;
 }
 
-TEST(TerminalE2E, WaitingForAKeyUsesNoCpu) {
+TEST_F(TerminalE2E, WaitingForAKeyUsesNoCpu) {
   TerminalSession s(TOVRIN_SCREEN_PROBE, {"lines", "1"}, 80, 25);
   ASSERT_TRUE(s.waitForRow(1, "line 1"));
   s.settle(200);
   const int64_t before = cpuNs(s.pid());
   ASSERT_GE(before, 0);
-  sleep(5);
+  sleep(1);  // a wait that spins would use most of the second
   const int64_t used = cpuNs(s.pid()) - before;
-  std::printf("CPU while waiting 5 s for a key: %.3f ms\n", static_cast<double>(used) / 1e6);
-  RecordProperty("cpu_us_over_5s", std::to_string(used / 1000));
+  std::printf("CPU while waiting 1 s for a key: %.3f ms\n", static_cast<double>(used) / 1e6);
+  RecordProperty("cpu_us_over_1s", std::to_string(used / 1000));
   EXPECT_LT(used, 10'000'000);
   s.send("q");
   EXPECT_TRUE(s.waitExit().exitedWith(0));

@@ -4,12 +4,11 @@
 #include "runtime/files/file_channel.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +18,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/screen.h"
-#include "platform/script.h"
+#include "platform/files/files.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/script.h"
+#include "platform/testing/testing.h"
 #include "runtime/console/output_routing.h"
-#include "support/environment.h"
 #include "support/ending_report.h"
+#include "support/environment.h"
+#include "support/fixture.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -32,15 +33,8 @@ namespace {
 using tovrin_test::readFile;
 using tovrin_test::writeFile;
 
-class FileChannelTest : public ::testing::Test {
+class FileChannelTest : public tovrin_test::Test {
  protected:
-  void SetUp() override {
-    platform::script::start();
-    platform::files::resetFilesState();
-    rt::resetFileChannelState();
-    rt::resetOutputRoutingState();
-  }
-  void TearDown() override { platform::files::resetFilesState(); }
   tovrin_test::TempTree tree;
 };
 
@@ -96,7 +90,7 @@ TEST_F(FileChannelTest, ReadLineTable) {
   // The same results whatever the platform reads ahead, CR LF split or not.
   for (const int32_t ahead : {65536, 1, 2, 3}) {
     for (const LineCase& c : lineCases()) {
-      platform::files::setReadAhead(ahead);
+      platform::testing::setReadAhead(ahead);
       writeFile("in.txt", c.contents);
       rt::openFile(rt::RtString("in.txt"), 1);
       ASSERT_GT(rt::channelHandle(), 0);
@@ -112,7 +106,7 @@ TEST_F(FileChannelTest, ReadLineLimited) {
   rt::openChannel(rt::RtString("read in.txt"));
   rt::RtString line("keep");
   int16_t ended = 7;
-  for (const int16_t count : {0, -3}) {
+  for (const int16_t count : std::initializer_list<int16_t>{0, -3}) {
     rt::readLineLimited(line, count, ended);
     EXPECT_STREQ(rt::cStr(line), "");
     EXPECT_EQ(ended, 7);  // untouched
@@ -194,7 +188,7 @@ TEST_F(FileChannelTest, AFileThatIsThereButCannotBeOpenedEndsAsOneNotFound) {
   platform::script::keysAt(2000, "k");
   tovrin_test::reportAtExit();
   for (const int error : {EACCES, EMFILE}) {
-    platform::files::failAfter(platform::files::Operation::open, 1, error);
+    platform::testing::failAfter(platform::testing::FileOperation::open, 1, error);
     EXPECT_EXIT(rt::openChannel(rt::RtString("read locked.txt")), ::testing::ExitedWithCode(255),
                 "exit -1 (.|\n)*\\[row 1:Cannot open 'locked.txt' for input\\]\n"
                 "(.|\n)*Press any key\\.\\.\\.")
@@ -215,12 +209,14 @@ bool ordinaryUserCanBeHad() {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(becomeOrdinaryUser() ? 0 : 1);
   int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 TEST_F(FileChannelTest, AFileWithoutReadPermissionEndsAsOneNotFound) {
   if (!ordinaryUserCanBeHad()) {
-    GTEST_SKIP() << "running as root without a way to become an ordinary user: no file can be made unreadable";
+    GTEST_SKIP() << "running as root without a way to become an ordinary user: no file can be made "
+                    "unreadable";
   }
   writeFile("locked.txt", "secret\r\n");
   ASSERT_EQ(::chmod("locked.txt", 0200), 0);
@@ -262,45 +258,51 @@ LoopRun readmeLoop() {
 
 // Files that end in a failed read rather than at their end: the loop stops
 // all the same, with every line read before the failure.
-TEST_F(FileChannelTest, TheReadmeLoopEndsOnEveryFileThatCanBeOpened) {
-  struct Case {
-    const char* name;
-    void (*prepare)();  // opens the channel
-    LoopRun expected;
-  };
-  const Case cases[] = {
-      {"/proc/self/mem (every read fails with EIO)",
-       [] { rt::openChannel(rt::RtString("read /proc/self/mem")); }, {{}, true}},
-      {"a file removed while it is read",
-       [] {
-         writeFile("gone.txt", "one\r\ntwo\r\nlast");
-         rt::openChannel(rt::RtString("read gone.txt"));
-         ::unlink("gone.txt");
-       },
-       {{"one", "two", "last"}, true}},
-      {"a read that fails in a line",
-       [] {
-         writeFile("in.txt", "first\r\nsecond\r\n");
-         platform::files::setReadAhead(4);
-         rt::openChannel(rt::RtString("read in.txt"));
-         platform::files::failAfter(platform::files::Operation::read, 2, EIO);
-       },
-       {{"firs"}, true}},
-      {"a closed channel",
-       [] {
-         writeFile("in.txt", "first\r\n");
-         rt::openChannel(rt::RtString("read in.txt"));
-         rt::closeChannel();
-       },
-       {{}, true}},
-  };
-  for (const Case& c : cases) {
-    platform::files::resetFilesState();
-    c.prepare();
-    ASSERT_NE(rt::channelHandle(), -1) << c.name;
-    EXPECT_EQ(readmeLoop(), c.expected) << c.name;
-  }
+struct LoopCase {
+  const char* name;
+  void (*prepare)();  // opens the channel
+  LoopRun expected;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadmeLoopTest : public FileChannelTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(ReadmeLoopTest, EndsOnEveryFileThatCanBeOpened) {
+  const LoopCase& c = GetParam();
+  c.prepare();
+  ASSERT_NE(rt::channelHandle(), -1);
+  EXPECT_EQ(readmeLoop(), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadmeLoopTest,
+    ::testing::Values(LoopCase{"/proc/self/mem (every read fails with EIO)",
+                               [] { rt::openChannel(rt::RtString("read /proc/self/mem")); },
+                               {{}, true}},
+                      LoopCase{"a file removed while it is read",
+                               [] {
+                                 writeFile("gone.txt", "one\r\ntwo\r\nlast");
+                                 rt::openChannel(rt::RtString("read gone.txt"));
+                                 ::unlink("gone.txt");
+                               },
+                               {{"one", "two", "last"}, true}},
+                      LoopCase{"a read that fails in a line",
+                               [] {
+                                 writeFile("in.txt", "first\r\nsecond\r\n");
+                                 platform::testing::setReadAhead(4);
+                                 rt::openChannel(rt::RtString("read in.txt"));
+                                 platform::testing::failAfter(
+                                     platform::testing::FileOperation::read, 2, EIO);
+                               },
+                               {{"firs"}, true}},
+                      LoopCase{"a closed channel",
+                               [] {
+                                 writeFile("in.txt", "first\r\n");
+                                 rt::openChannel(rt::RtString("read in.txt"));
+                                 rt::closeChannel();
+                               },
+                               {{}, true}}));
 
 TEST_F(FileChannelTest, ReadOfANameNotThereEndsWithMinusOne) {
   platform::script::keysAt(2000, "k");
@@ -322,7 +324,8 @@ TEST_F(FileChannelTest, UnrecognisedRequestsEndWithZero) {
     EXPECT_EXIT(rt::openChannel(rt::RtString(request)), ::testing::ExitedWithCode(0),
                 std::string("exit 0 (.|\n)*") +
                     "\\[row 1:Error in trying to open channel I -- Unrecognizable request:\\]\n"
-                    "\\[row 2:" + request + "\\]\n(.|\n)*Press any key\\.\\.\\.")
+                    "\\[row 2:" +
+                    request + "\\]\n(.|\n)*Press any key\\.\\.\\.")
         << request;
   }
 }
@@ -359,7 +362,7 @@ TEST_F(FileChannelTest, TransfersAndTheirFailureFlags) {
   EXPECT_EQ(readFile("out.bin"), "\xe9txln\r\n");
 
   // A first transfer that fails still lets the line end through.
-  platform::files::failAfter(platform::files::Operation::write, 1, ENOSPC);
+  platform::testing::failAfter(platform::testing::FileOperation::write, 1, ENOSPC);
   rt::writeLine(rt::RtString("lost"), failed);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(readFile("out.bin"), "\xe9txln\r\n\r\n");
@@ -464,7 +467,7 @@ TEST_F(FileChannelTest, AFileRemovedOrCutWhileOpen) {
   EXPECT_EQ(readLines(3), (Results{{"two", 0}, {"three", 0}, {"", 1}}));
 
   writeFile("cut.txt", std::string(100000, 'c'));
-  platform::files::setReadAhead(1);
+  platform::testing::setReadAhead(1);
   rt::openChannel(rt::RtString("read cut.txt"));
   EXPECT_EQ(readLines(1), (Results{{std::string(256, 'c'), 0}}));
   ::truncate("cut.txt", 300);
@@ -473,13 +476,13 @@ TEST_F(FileChannelTest, AFileRemovedOrCutWhileOpen) {
 
 TEST_F(FileChannelTest, AFailedReadIsTheEnd) {
   writeFile("in.txt", "ab\r\ncd\r\n");
-  platform::files::setReadAhead(1);
+  platform::testing::setReadAhead(1);
   rt::openChannel(rt::RtString("read in.txt"));
-  platform::files::failAfter(platform::files::Operation::read, 2, EIO);
+  platform::testing::failAfter(platform::testing::FileOperation::read, 2, EIO);
   // a, then the failure: the line so far as the last one, then the end.
   // A later read tries the file again: nothing after the failure is lost.
   EXPECT_EQ(readLines(4), (Results{{"a", -1}, {"", 1}, {"b", 0}, {"cd", 0}}));
-  platform::files::failAfter(platform::files::Operation::read, 1, EIO);
+  platform::testing::failAfter(platform::testing::FileOperation::read, 1, EIO);
   int16_t value = 7;
   int16_t ended = 0;
   rt::readByte(value, ended);
@@ -488,7 +491,7 @@ TEST_F(FileChannelTest, AFailedReadIsTheEnd) {
   // The read after a CR fails: the CR stays, as at the end of the file.
   writeFile("cr.txt", "a\rb\r\n");
   rt::openChannel(rt::RtString("read cr.txt"));
-  platform::files::failAfter(platform::files::Operation::read, 3, EIO);
+  platform::testing::failAfter(platform::testing::FileOperation::read, 3, EIO);
   EXPECT_EQ(readLines(2), (Results{{"a\rb", 0}, {"", 1}}));
 }
 

@@ -16,10 +16,19 @@
 #include <random>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "runtime/strings/rt_string.h"
+#include "support/fixture.h"
 
 namespace {
+
+using ModuloTest = tovrin_test::Test;
+using SmallestDivisorTest = tovrin_test::Test;
+using MoneyTextTest = tovrin_test::Test;
+using AbsoluteValueTest = tovrin_test::Test;
+using SignOfTest = tovrin_test::Test;
+using MinMaxTest = tovrin_test::Test;
+using MathFunctionsTest = tovrin_test::Test;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr float infF = std::numeric_limits<float>::infinity();
@@ -30,17 +39,33 @@ const float signallingNaNF = std::numeric_limits<float>::signaling_NaN();
 
 uint64_t bitsOf(double x) { return std::bit_cast<uint64_t>(x); }
 
-TEST(ModuloTest, Table) {
+TEST_F(ModuloTest, Table) {
   struct Case {
     int32_t a, b, expected;
   };
   const Case cases[] = {
-      {7, 3, 1},     {-7, 3, 2},    {-6, 3, 0},   {0, 5, 0},   {7, -3, 1},
-      {-7, -3, -1},  {-6, -3, 0},   {0, -5, 0},   {1, 1, 0},   {-1, 1, 0},
-      {5, 0, 5},     {-5, 0, -5},   {0, 0, 0},    {INT32_MIN, 0, INT32_MIN},
-      {INT32_MIN, -1, 0},           {INT32_MAX, -1, 0},         {INT32_MIN, 1, 0},
-      {INT32_MIN, 3, 1},            {INT32_MIN, INT32_MAX, INT32_MAX - 1},
-      {INT32_MAX, INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MIN, 0}, {-1, INT32_MIN, -1},
+      {7, 3, 1},
+      {-7, 3, 2},
+      {-6, 3, 0},
+      {0, 5, 0},
+      {7, -3, 1},
+      {-7, -3, -1},
+      {-6, -3, 0},
+      {0, -5, 0},
+      {1, 1, 0},
+      {-1, 1, 0},
+      {5, 0, 5},
+      {-5, 0, -5},
+      {0, 0, 0},
+      {INT32_MIN, 0, INT32_MIN},
+      {INT32_MIN, -1, 0},
+      {INT32_MAX, -1, 0},
+      {INT32_MIN, 1, 0},
+      {INT32_MIN, 3, 1},
+      {INT32_MIN, INT32_MAX, INT32_MAX - 1},
+      {INT32_MAX, INT32_MIN, INT32_MAX},
+      {INT32_MIN, INT32_MIN, 0},
+      {-1, INT32_MIN, -1},
       {-1, INT32_MAX, INT32_MAX - 1},
   };
   for (const auto& c : cases)
@@ -50,7 +75,7 @@ TEST(ModuloTest, Table) {
 // Against the mathematical definitions over random pairs: with b > 0 the
 // result is the one r in 0..b-1 with a - r divisible by b; with b < 0 it is
 // the truncated remainder.
-TEST(ModuloTest, MatchesTheDefinitionOverRandomPairs) {
+TEST_F(ModuloTest, MatchesTheDefinitionOverRandomPairs) {
   std::mt19937 random(11);
   for (int i = 0; i < 200000; ++i) {
     auto a = static_cast<int32_t>(random());
@@ -75,22 +100,39 @@ int32_t referenceDivisor(int64_t n) {
   return 0;
 }
 
-TEST(SmallestDivisorTest, Table) {
+TEST_F(SmallestDivisorTest, Table) {
   struct Case {
     int32_t n, expected;
   };
   const Case cases[] = {
-      {0, 1},          {1, 1},           {-1, 1},         {2, 0},          {-2, 0},
-      {3, 0},          {4, 2},           {9, 3},          {25, 5},         {49, 7},
-      {91, 7},         {97, 0},          {-15, 3},        {INT32_MIN, 2},  {INT32_MAX, 0},
-      {-INT32_MAX, 0}, {2147483646, 2},  {2147483645, 5}, {2147117569, 46337},  // 46337^2
-      {2147395600, 2}, {2146654199, 46327},                                     // 46327 * 46337
+      {0, 1},
+      {1, 1},
+      {-1, 1},
+      {2, 0},
+      {-2, 0},
+      {3, 0},
+      {4, 2},
+      {9, 3},
+      {25, 5},
+      {49, 7},
+      {91, 7},
+      {97, 0},
+      {-15, 3},
+      {INT32_MIN, 2},
+      {INT32_MAX, 0},
+      {-INT32_MAX, 0},
+      {2147483646, 2},
+      {2147483645, 5},
+      {2147117569, 46337},  // 46337^2
+      {2147395600, 2},
+      {2146654199, 46327},  // 46327 * 46337
   };
   for (const auto& c : cases) EXPECT_EQ(rt::smallestDivisor(c.n), c.expected) << c.n;
 }
 
-TEST(SmallestDivisorTest, MatchesTrialDivision) {
-  for (int32_t n = -3000; n <= 30000; ++n) ASSERT_EQ(rt::smallestDivisor(n), referenceDivisor(n)) << n;
+TEST_F(SmallestDivisorTest, MatchesTrialDivision) {
+  for (int32_t n = -3000; n <= 30000; ++n)
+    ASSERT_EQ(rt::smallestDivisor(n), referenceDivisor(n)) << n;
   std::mt19937 random(5);
   for (int i = 0; i < 300; ++i) {
     auto n = static_cast<int32_t>(random());
@@ -98,7 +140,7 @@ TEST(SmallestDivisorTest, MatchesTrialDivision) {
   }
 }
 
-TEST(MoneyTextTest, Table) {
+TEST_F(MoneyTextTest, Table) {
   struct Case {
     double x;
     const char* text;
@@ -131,7 +173,7 @@ TEST(MoneyTextTest, Table) {
   for (const auto& c : cases) EXPECT_STREQ(rt::cStr(rt::moneyText(c.x)), c.text) << c.x;
 }
 
-TEST(MoneyTextTest, LargestAmountIsWrittenWhole) {
+TEST_F(MoneyTextTest, LargestAmountIsWrittenWhole) {
   std::string text = rt::cStr(rt::moneyText(-std::numeric_limits<double>::max()));
   EXPECT_EQ(text,
             "-$17976931348623157081452742373170435679807056752584499659891747680315726078002853876"
@@ -141,7 +183,7 @@ TEST(MoneyTextTest, LargestAmountIsWrittenWhole) {
 }
 
 // Every amount of whole cents up to 2^31 comes back as written.
-TEST(MoneyTextTest, WholeCentsRoundTrip) {
+TEST_F(MoneyTextTest, WholeCentsRoundTrip) {
   std::mt19937 random(3);
   for (int i = 0; i < 20000; ++i) {
     int64_t cents = random() % 2147483648U;
@@ -153,7 +195,7 @@ TEST(MoneyTextTest, WholeCentsRoundTrip) {
   }
 }
 
-TEST(AbsoluteValueTest, Table) {
+TEST_F(AbsoluteValueTest, Table) {
   EXPECT_EQ(rt::absInt(-32768), -32768);
   EXPECT_EQ(rt::absInt(-5), 5);
   EXPECT_EQ(rt::absInt(5), 5);
@@ -173,12 +215,12 @@ TEST(AbsoluteValueTest, Table) {
   EXPECT_TRUE(std::isnan(rt::absReal(-nan)));
 }
 
-TEST(SignOfTest, BothForms) {
+TEST_F(SignOfTest, BothForms) {
   struct Case {
     double x;
     int16_t expected;
   };
-  const Case cases[] = {{0.0, 1},  {-0.0, 1}, {-0.5, -1}, {0.5, 1},  {inf, 1},
+  const Case cases[] = {{0.0, 1},   {-0.0, 1}, {-0.5, -1}, {0.5, 1},     {inf, 1},
                         {-inf, -1}, {nan, 1},  {-nan, 1},  {-1e-310, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(rt::signOf(c.x), c.expected) << c.x;
@@ -187,7 +229,7 @@ TEST(SignOfTest, BothForms) {
   EXPECT_EQ(rt::signOf(-1e-45F), -1);  // the smallest float below zero
 }
 
-TEST(MinMaxTest, IntegerForms) {
+TEST_F(MinMaxTest, IntegerForms) {
   EXPECT_EQ(rt::minOf(int16_t{3}, int16_t{3}), 3);
   EXPECT_EQ(rt::maxOf(int16_t{3}, int16_t{3}), 3);
   EXPECT_EQ(rt::minOf(int16_t{-1}, int16_t{2}), -1);
@@ -202,15 +244,15 @@ TEST(MinMaxTest, IntegerForms) {
   EXPECT_EQ(rt::maxOf(INT32_MAX, INT32_MIN), INT32_MAX);
 }
 
-TEST(MinMaxTest, RealForms) {
+TEST_F(MinMaxTest, RealForms) {
   struct Case {
     double a, b, min, max;
   };
   // The second operand wins every tie and every comparison with a NaN.
   const Case cases[] = {
-      {3, 3, 3, 3},           {-1, 2, -1, 2},          {2, -1, -1, 2},
-      {-inf, inf, -inf, inf}, {-0.0, 0.0, 0.0, 0.0},   {0.0, -0.0, -0.0, -0.0},
-      {nan, 1, 1, 1},         {1, nan, nan, nan},      {-1e-310, 1e-310, -1e-310, 1e-310},
+      {3, 3, 3, 3},           {-1, 2, -1, 2},        {2, -1, -1, 2},
+      {-inf, inf, -inf, inf}, {-0.0, 0.0, 0.0, 0.0}, {0.0, -0.0, -0.0, -0.0},
+      {nan, 1, 1, 1},         {1, nan, nan, nan},    {-1e-310, 1e-310, -1e-310, 1e-310},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(bitsOf(rt::minOf(c.a, c.b)) == bitsOf(c.min) ||
@@ -232,7 +274,7 @@ TEST(MinMaxTest, RealForms) {
 }
 
 // NaNs of every kind pass through the real helpers without a trap.
-TEST(MinMaxTest, SignallingNaNsRaiseNothingWithTrapsOn) {
+TEST_F(MinMaxTest, SignallingNaNsRaiseNothingWithTrapsOn) {
   double results[8];
   int16_t signs[2];
   platform::fpu::enableTraps();
@@ -255,13 +297,13 @@ TEST(MinMaxTest, SignallingNaNsRaiseNothingWithTrapsOn) {
   EXPECT_STREQ(rt::cStr(money), "$NAN");
 }
 
-TEST(MathFunctionsTest, ArcTangent2TakesYFirst) {
+TEST_F(MathFunctionsTest, ArcTangent2TakesYFirst) {
   EXPECT_NEAR(rt::arcTangent2(1, -1), 2.356194490192345, 1e-15);
   EXPECT_NEAR(rt::arcTangent2(-1, 1), -0.7853981633974483, 1e-15);
   EXPECT_DOUBLE_EQ(rt::power(2, 10), 1024);  // base first
 }
 
-TEST(MathFunctionsTest, EachFunctionReachesTheLibrary) {
+TEST_F(MathFunctionsTest, EachFunctionReachesTheLibrary) {
   volatile double argument = 0.5;  // computed at run time, not folded
   const double x = argument;
   EXPECT_EQ(rt::sine(x), std::sin(x));
@@ -280,7 +322,7 @@ TEST(MathFunctionsTest, EachFunctionReachesTheLibrary) {
   EXPECT_EQ(rt::power(x, 3.5), std::pow(x, 3.5));
 }
 
-TEST(MathFunctionsTest, ErrorLinesAndErrno) {
+TEST_F(MathFunctionsTest, ErrorLinesAndErrno) {
   struct Case {
     std::function<double()> fn;
     const char* line;

@@ -26,8 +26,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/platform.h"
+#include "platform/graphics/graphics.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -63,8 +62,8 @@ void mouseScript() {
 int cpuUs() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return static_cast<int>((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec +
-                          usage.ru_stime.tv_usec);
+  return static_cast<int>((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 +
+                          usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 // How often the process has given up the processor to wait so far.
@@ -78,7 +77,7 @@ int wakeups() {
 
 int main(int argc, char** argv) {
   if (argc < 2 || (argc > 2 && (logFile = std::fopen(argv[2], "w")) == nullptr)) return 2;
-  platform::start();
+  rt::startPlatform();
   rt::startProgram();
   const char* script = argv[1];
   if (std::strcmp(script, "mouse") == 0) {

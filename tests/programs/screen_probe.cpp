@@ -16,14 +16,16 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/waits.h"
 #include "platform/platform.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/screen/display.h"
+#include "platform/screen/screen.h"
+#include "platform/system/process.h"
 
 namespace screen = platform::screen;
 namespace keyboard = platform::keyboard;
+namespace waits = platform::waits;
 
 namespace {
 
@@ -70,7 +72,7 @@ void arithmetic(char which) {
   screen::write("ready");
   screen::endLine();
   for (;;) {
-    const uint8_t k = keyboard::readKey();
+    const uint8_t k = waits::readKey();
     if (k == 'q') platform::process::exit(0);
     screen::write((std::to_string(k) + " ").c_str());
     screen::flush();
@@ -95,17 +97,26 @@ int main(int argc, char** argv) {
   }
   screen::flush();
   for (;;) {
-    const uint8_t k = keyboard::readKey();
+    const uint8_t k = waits::readKey();
     switch (k) {
       case 'q': platform::process::exit(0);
       case 'e': platform::process::exit(3);
       case 'w':
-        while (!keyboard::keyWaiting()) keyboard::waitForInput(-1);
-        keyboard::readKey();
+        while (!waits::keyWaiting()) waits::waitForInput(-1);
+        waits::readKey();
         break;
-      case 'p': platform::display::setPointerCell(3, 2); platform::display::refresh(); break;
-      case 'P': platform::display::setPointerCell(0, 0); platform::display::refresh(); break;
-      case 'f': case 'd': case 'v': case 'z': arithmetic(static_cast<char>(k)); break;
+      case 'p':
+        platform::display::setPointerCell(3, 2);
+        platform::display::refresh();
+        break;
+      case 'P':
+        platform::display::setPointerCell(0, 0);
+        platform::display::refresh();
+        break;
+      case 'f':
+      case 'd':
+      case 'v':
+      case 'z': arithmetic(static_cast<char>(k)); break;
       case 's': *faultAddress = 1; break;  // a real fault, not a sent signal
       case 'a': std::abort();
       default: break;

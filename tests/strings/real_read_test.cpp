@@ -9,9 +9,12 @@
 #include <limits>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
+#include "support/fixture.h"
 
 namespace {
+
+using RealRead = tovrin_test::Test;
 
 double read(const std::string& s) { return rt::textToReal(rt::RtString(s.c_str())); }
 
@@ -22,25 +25,24 @@ void expectRead(const std::string& s, double expected) {
   EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "'" << s << "'";
 }
 
-TEST(RealRead, ResultsAtAGlance) {
+TEST_F(RealRead, ResultsAtAGlance) {
   struct Row {
     const char* text;
     double value;
   };
   const Row rows[] = {
-      {"", 0.0},       {"   ", 0.0},     {"+", 0.0},       {"-", 0.0},
-      {"42", 42.0},    {" 42 ", 42.0},   {"4 2", 42.0},    {"-42", -42.0},
-      {"- 42", -42.0}, {"-42abc", -42.0}, {"3.75", 3.75},  {"3.75.1", 3.75},
-      {"3.75x", 3.75}, {".5", 0.5},      {"-.5", -0.5},    {"5.", 5.0},
-      {"1e3", 1000.0}, {"1E+3", 1000.0}, {"1E 3", 1000.0}, {"1 E 3", 1000.0},
-      {"2.5e-3", 0.0025}, {"1E", 1.0},   {"1E+", 1.0},     {"1E ", 1.0},
-      {"1Ex", 1.0},    {"1E3x", 1.0},    {"+-5", 0.0},     {"abc", 0.0},
-      {".", 0.0},      {"x5", 0.0},      {"-0", -0.0},     {"-.", -0.0},
+      {"", 0.0},          {"   ", 0.0},     {"+", 0.0},       {"-", 0.0},       {"42", 42.0},
+      {" 42 ", 42.0},     {"4 2", 42.0},    {"-42", -42.0},   {"- 42", -42.0},  {"-42abc", -42.0},
+      {"3.75", 3.75},     {"3.75.1", 3.75}, {"3.75x", 3.75},  {".5", 0.5},      {"-.5", -0.5},
+      {"5.", 5.0},        {"1e3", 1000.0},  {"1E+3", 1000.0}, {"1E 3", 1000.0}, {"1 E 3", 1000.0},
+      {"2.5e-3", 0.0025}, {"1E", 1.0},      {"1E+", 1.0},     {"1E ", 1.0},     {"1Ex", 1.0},
+      {"1E3x", 1.0},      {"+-5", 0.0},     {"abc", 0.0},     {".", 0.0},       {"x5", 0.0},
+      {"-0", -0.0},       {"-.", -0.0},
   };
   for (const Row& r : rows) expectRead(r.text, r.value);
 }
 
-TEST(RealRead, Edges) {
+TEST_F(RealRead, Edges) {
   expectRead("1 000 000", 1000000.0);
   expectRead("- 5", -5.0);
   expectRead("\t42", 0.0);  // a tab is not white space here
@@ -54,7 +56,7 @@ TEST(RealRead, Edges) {
   expectRead("1E- 2", 0.01);
 }
 
-TEST(RealRead, ExponentLetterBeforeAnyDigit) {
+TEST_F(RealRead, ExponentLetterBeforeAnyDigit) {
   expectRead("E5", 1.0);
   expectRead("-e3", -1.0);
   expectRead(" - E", -1.0);
@@ -63,18 +65,18 @@ TEST(RealRead, ExponentLetterBeforeAnyDigit) {
   expectRead("-.e2", -0.0);
 }
 
-TEST(RealRead, ExponentWrapsAtSixteenBits) {
-  expectRead("1e65536", 1.0);     // 65536 wraps to 0
+TEST_F(RealRead, ExponentWrapsAtSixteenBits) {
+  expectRead("1e65536", 1.0);  // 65536 wraps to 0
   expectRead("1e65538", 100.0);
-  expectRead("1e-65535", 10.0);   // -65535 wraps to 1
-  expectRead("1e65535", 0.1);     // 32768-65535 count as 65536 less
-  expectRead("1e32768", 0.0);     // 10^-32768
+  expectRead("1e-65535", 10.0);  // -65535 wraps to 1
+  expectRead("1e65535", 0.1);    // 32768-65535 count as 65536 less
+  expectRead("1e32768", 0.0);    // 10^-32768
 }
 
 // The mended fault: with the traps on, a value beyond the range of a double
 // gives the signed infinity instead of ending the program, and the traps
 // are on again afterwards.
-TEST(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
+TEST_F(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
   platform::fpu::enableTraps();
   const double inf = std::numeric_limits<double>::infinity();
   expectRead("1e400", inf);
@@ -83,8 +85,8 @@ TEST(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
   expectRead("-" + std::string(400, '7') + ".5", -inf);
   expectRead(std::string(400, '9') + "e-5000", 0.0);  // against a vanishing power: zero
   expectRead("-" + std::string(400, '9') + "e-5000", -0.0);
-  expectRead(std::string(400, '9') + "e-300", inf);   // still beyond the range
-  expectRead("0e5000", 0.0);                           // zero stays zero
+  expectRead(std::string(400, '9') + "e-300", inf);  // still beyond the range
+  expectRead("0e5000", 0.0);                         // zero stays zero
   expectRead("-0.0e99999", -0.0);
   expectRead("1e-5000", 0.0);
   expectRead("0." + std::string(400, '0') + "1", 0.0);
@@ -101,7 +103,7 @@ TEST(RealRead, BeyondTheRangeGivesInfinityWithTrapsOn) {
 
 // The whole-number digits are gathered in an integer while that is exact;
 // past 2^53 each digit is one extended step stored to a double, as here.
-TEST(RealRead, LongDigitRunsFollowTheStoredSteps) {
+TEST_F(RealRead, LongDigitRunsFollowTheStoredSteps) {
   for (const std::string digits :
        {"9007199254740993", "12345678901234567890123", "98765432109876543210987654321"}) {
     volatile double value = 0.0;
@@ -117,7 +119,7 @@ TEST(RealRead, LongDigitRunsFollowTheStoredSteps) {
   EXPECT_EQ(read("0.14285714285714285714"), value);
 }
 
-TEST(RealRead, SinglePrecisionAndSecondEntryPoints) {
+TEST_F(RealRead, SinglePrecisionAndSecondEntryPoints) {
   EXPECT_EQ(rt::textToFloat(rt::RtString("3.14159")), 3.14159f);
   EXPECT_EQ(rt::floatOf(rt::RtString("-2.5e-3")), -2.5e-3f);
   EXPECT_EQ(rt::doubleOf(rt::RtString("0.3")), 0.30000000000000004);

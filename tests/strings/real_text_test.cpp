@@ -9,14 +9,17 @@
 #include <random>
 #include <string>
 
-#include "platform/fpu.h"
+#include "platform/numeric/fpu.h"
 #include "support/decimal_reference.h"
+#include "support/fixture.h"
 
 namespace {
 
+using RealText = tovrin_test::Test;
+
 std::string text(const rt::RtString& s) { return rt::cStr(s); }
 
-TEST(RealText, WorkedValues) {
+TEST_F(RealText, WorkedValues) {
   struct Row {
     double value;
     int16_t digits;
@@ -58,47 +61,47 @@ TEST(RealText, WorkedValues) {
     const char* text;
   };
   const FloatRow singles[] = {
-      {0.0f, " 0.0000000e+00"},   {123.456f, " 123.456"},     {3.14159f, " 3.1415901"},
-      {0.05f, " 5.0000001e-02"},  {1e-5f, " 9.9999997e-06"},  {65535.0f, " 65535.0"},
-      {1e8f, " 1.0000000e+08"},   {-0.001f, "-1.0000000e-03"},
+      {0.0f, " 0.0000000e+00"},  {123.456f, " 123.456"},      {3.14159f, " 3.1415901"},
+      {0.05f, " 5.0000001e-02"}, {1e-5f, " 9.9999997e-06"},   {65535.0f, " 65535.0"},
+      {1e8f, " 1.0000000e+08"},  {-0.001f, "-1.0000000e-03"},
   };
   for (const FloatRow& r : singles) EXPECT_EQ(text(rt::floatToText(r.value)), r.text) << r.value;
 }
 
-TEST(RealText, FormBoundaries) {
+TEST_F(RealText, FormBoundaries) {
   EXPECT_EQ(text(rt::doubleToText(0.1)), " 0.1");
   EXPECT_EQ(text(rt::doubleToText(std::nextafter(0.1, 0.0))), " 9.999999999999999e-02");
   EXPECT_EQ(text(rt::doubleToText(1e16)), " 1.000000000000000e+16");
   EXPECT_EQ(text(rt::doubleToText(std::nextafter(1e16, 0.0))), " 9999999999999998.0");
   EXPECT_EQ(text(rt::realToText(52.0, 1)), " 5.e+01");
   EXPECT_EQ(text(rt::realToText(7.3, 1)), " 7.0");
-  EXPECT_EQ(text(rt::realToText(99.996, 2)), " 100.0");   // the carry gives one more digit
+  EXPECT_EQ(text(rt::realToText(99.996, 2)), " 100.0");  // the carry gives one more digit
   EXPECT_EQ(text(rt::realToText(-0.25, 16)), "-0.25");
   EXPECT_EQ(text(rt::realToText(5e-324, 16)), " 4.940656458412465e-324");
   EXPECT_EQ(text(rt::realToText(-1.7976931348623157e308, 16)), "-1.797693134862316e+308");
 }
 
-TEST(RealText, DigitCountsAreLimited) {
+TEST_F(RealText, DigitCountsAreLimited) {
   for (double v : {2.0 / 3.0, 1e20, 123.456, -0.001}) {
-    for (int16_t digits : {17, 40, 32767}) {
+    for (int16_t digits : std::initializer_list<int16_t>{17, 40, 32767}) {
       EXPECT_EQ(text(rt::realToText(v, digits)), text(rt::realToText(v, 16))) << v;
     }
   }
   for (float v : {3.14159f, 1e-5f, 65535.0f}) {
-    for (int16_t digits : {9, 16, 32767}) {
+    for (int16_t digits : std::initializer_list<int16_t>{9, 16, 32767}) {
       EXPECT_EQ(text(rt::floatToTextDigits(v, digits)), text(rt::floatToText(v))) << v;
     }
   }
   EXPECT_EQ(text(rt::floatToTextDigits(3.14159f, 3)), " 3.14");
   // Counts below 1 are written as with one digit.
-  for (int16_t digits : {0, -1, -32768}) {
+  for (int16_t digits : std::initializer_list<int16_t>{0, -1, -32768}) {
     EXPECT_EQ(text(rt::realToText(52.0, digits)), " 5.e+01");
     EXPECT_EQ(text(rt::realToText(0.5, digits)), " 0.5");
     EXPECT_EQ(text(rt::floatToTextDigits(7.3f, digits)), " 7.0");
   }
 }
 
-TEST(RealText, InfinityAndNotANumber) {
+TEST_F(RealText, InfinityAndNotANumber) {
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(text(rt::doubleToText(inf)), " Inf");
   EXPECT_EQ(text(rt::doubleToText(-inf)), "-Inf");
@@ -113,14 +116,14 @@ TEST(RealText, InfinityAndNotANumber) {
   platform::fpu::disableTraps();
 }
 
-TEST(RealText, SecondEntryPointsGiveTheSameText) {
+TEST_F(RealText, SecondEntryPointsGiveTheSameText) {
   EXPECT_EQ(text(rt::textOf(1234.5, int16_t{3})), " 1.23e+03");
   EXPECT_EQ(text(rt::textOf(2.0 / 3.0)), " 0.6666666666666666");
   EXPECT_EQ(text(rt::textOf(3.14159f)), " 3.1415901");
   EXPECT_EQ(text(rt::textOf(3.14159f, int16_t{3})), " 3.14");
 }
 
-TEST(RealText, DigitStringsAndTheirOutParameters) {
+TEST_F(RealText, DigitStringsAndTheirOutParameters) {
   int16_t point = 0;
   int16_t negative = 0;
   EXPECT_EQ(text(rt::significantDigits(-9.96, 2, point, negative)), "10");
@@ -134,7 +137,7 @@ TEST(RealText, DigitStringsAndTheirOutParameters) {
   EXPECT_EQ(negative, 1);
 }
 
-TEST(RealText, WritingReleasesEverythingButTheResult) {
+TEST_F(RealText, WritingReleasesEverythingButTheResult) {
   const std::size_t before = rt::liveStringBuffers();
   {
     rt::RtString s = rt::doubleToText(123.456);
@@ -145,11 +148,12 @@ TEST(RealText, WritingReleasesEverythingButTheResult) {
 
 // realToText against the reference for random bit patterns and random
 // decimals with every digit count from 1 to 16.
-TEST(RealText, RandomValuesMatchTheReference) {
+TEST_F(RealText, RandomValuesMatchTheReference) {
   std::mt19937_64 random(19700101);
   const long n = reference::referenceCount(1000000);
   for (long i = 0; i < n; ++i) {
-    const double v = i % 2 == 0 ? reference::randomFinite(random) : reference::randomDecimal(random);
+    const double v =
+        i % 2 == 0 ? reference::randomFinite(random) : reference::randomDecimal(random);
     const auto digits = static_cast<int16_t>(1 + (i / 2) % 16);
     const std::string expected = reference::realText(v, digits);
     const rt::RtString got = rt::realToText(v, digits);

@@ -10,9 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture.h"
 #include "support/string_buffers.h"
 
 namespace {
+
+using RtStringValue = tovrin_test::Test;
+using Concatenation = tovrin_test::Test;
+using ScratchSlice = tovrin_test::Test;
+using CharAt = tovrin_test::Test;
+using Comparison = tovrin_test::Test;
+using PassingConvention = tovrin_test::Test;
+using BufferReuse = tovrin_test::Test;
 
 using rt::RtString;
 
@@ -24,7 +33,7 @@ std::string letters(int n, char from = 'a') {
   return s;
 }
 
-TEST(RtStringValue, ConstructorsSetCapacityToTheLength) {
+TEST_F(RtStringValue, ConstructorsSetCapacityToTheLength) {
   RtString empty;
   EXPECT_EQ(rt::cStr(empty)[0], '\0');
   EXPECT_EQ(empty.capacity, 0);
@@ -41,7 +50,7 @@ TEST(RtStringValue, ConstructorsSetCapacityToTheLength) {
   EXPECT_NE(copy.text, wide.text);
 }
 
-TEST(RtStringValue, AssignmentReusesTheBufferWhileTheTextFits) {
+TEST_F(RtStringValue, AssignmentReusesTheBufferWhileTheTextFits) {
   RtString s;
   rt::assignText(s, "hello");
   EXPECT_EQ(s.capacity, 5);
@@ -63,7 +72,7 @@ TEST(RtStringValue, AssignmentReusesTheBufferWhileTheTextFits) {
   EXPECT_EQ(rt::stringAllocations(), allocations + 2);
 }
 
-TEST(RtStringValue, AssignmentOfItsOwnTextIsSafe) {
+TEST_F(RtStringValue, AssignmentOfItsOwnTextIsSafe) {
   RtString s("abcdef");
   rt::assignText(s, rt::cStr(s) + 2);
   EXPECT_EQ(text(s), "cdef");
@@ -74,7 +83,7 @@ TEST(RtStringValue, AssignmentOfItsOwnTextIsSafe) {
   EXPECT_EQ(text(s), "cdef");
 }
 
-TEST(RtStringValue, StreamInsertionWritesTheTextAlone) {
+TEST_F(RtStringValue, StreamInsertionWritesTheTextAlone) {
   std::ostringstream out;
   out << RtString("ab") << RtString() << RtString("c");
   EXPECT_EQ(out.str(), "abc");
@@ -85,11 +94,17 @@ struct JoinCase {
   int expected;
 };
 
-TEST(Concatenation, JoinsAreCutAt256Characters) {
-  for (const JoinCase& c : {JoinCase{200, 100, 256}, {100, 156, 256}, {100, 155, 255},
-                            {0, 300, 256}, {300, 10, 256}, {256, 1, 256}, {0, 0, 0}, {3, 4, 7}}) {
+TEST_F(Concatenation, JoinsAreCutAt256Characters) {
+  for (const JoinCase& c : {JoinCase{200, 100, 256},
+                            {100, 156, 256},
+                            {100, 155, 255},
+                            {0, 300, 256},
+                            {300, 10, 256},
+                            {256, 1, 256},
+                            {0, 0, 0},
+                            {3, 4, 7}}) {
     const std::string left = letters(c.left, 'a'), right = letters(c.right, 'A');
-    const std::string expected = (left + right).substr(0, c.expected);
+    const std::string expected = (left + right).substr(0, static_cast<std::size_t>(c.expected));
     RtString l(left.c_str());
     RtString joined = rt::concat(l, RtString(right.c_str()));
     EXPECT_EQ(text(joined), expected) << c.left << " + " << c.right;
@@ -98,7 +113,7 @@ TEST(Concatenation, JoinsAreCutAt256Characters) {
   }
 }
 
-TEST(Concatenation, UsesTheLeftLengthNotItsCapacity) {
+TEST_F(Concatenation, UsesTheLeftLengthNotItsCapacity) {
   RtString left(letters(300).c_str());
   rt::assignText(left, "ab");
   EXPECT_EQ(text(rt::concat(left, RtString("0123456789"))), "ab0123456789");
@@ -113,15 +128,19 @@ struct SliceCase {
   const char* expected;
 };
 
-TEST(ScratchSlice, StopsAtTheEndOfTheText) {
-  for (const SliceCase& c : {SliceCase{"abc", 1, 10, "bc"}, {"abc", 1, 1, "b"}, {"abc", 1, 0, ""},
-                             {"abc", 0, 2, "abc"}, {"abc", 3, 5, ""}, {"", 0, 0, ""}}) {
+TEST_F(ScratchSlice, StopsAtTheEndOfTheText) {
+  for (const SliceCase& c : {SliceCase{"abc", 1, 10, "bc"},
+                             {"abc", 1, 1, "b"},
+                             {"abc", 1, 0, ""},
+                             {"abc", 0, 2, "abc"},
+                             {"abc", 3, 5, ""},
+                             {"", 0, 0, ""}}) {
     EXPECT_EQ(std::string(rt::scratchSlice(RtString(c.text), c.first, c.last)), c.expected)
         << c.text << " " << c.first << ".." << c.last;
   }
 }
 
-TEST(ScratchSlice, HoldsAtMost257Characters) {
+TEST_F(ScratchSlice, HoldsAtMost257Characters) {
   const std::string long300 = letters(300);
   RtString s(long300.c_str());
   EXPECT_EQ(std::string(rt::scratchSlice(s, 0, 299)), long300.substr(0, 257));
@@ -132,15 +151,19 @@ TEST(ScratchSlice, HoldsAtMost257Characters) {
 
 // Outside its requirements a slice is the empty text and reads nothing
 // outside the text (the sanitizer build checks the reads).
-TEST(ScratchSlice, PositionsOutsideItsRequirementsGiveTheEmptyText) {
+TEST_F(ScratchSlice, PositionsOutsideItsRequirementsGiveTheEmptyText) {
   RtString s("abc");
-  for (auto [first, last] : {std::pair<int16_t, int16_t>{-1, 2}, {4, 9}, {2, 0}, {INT16_MIN, INT16_MAX},
-                             {INT16_MAX, INT16_MIN}, {INT16_MAX, INT16_MAX}}) {
+  for (auto [first, last] : {std::pair<int16_t, int16_t>{-1, 2},
+                             {4, 9},
+                             {2, 0},
+                             {INT16_MIN, INT16_MAX},
+                             {INT16_MAX, INT16_MIN},
+                             {INT16_MAX, INT16_MAX}}) {
     EXPECT_EQ(std::string(rt::scratchSlice(s, first, last)), "") << first << ".." << last;
   }
 }
 
-TEST(CharAt, OneCharacterOrEmpty) {
+TEST_F(CharAt, OneCharacterOrEmpty) {
   RtString abc("abc");
   EXPECT_EQ(text(rt::charAt(abc, 0)), "a");
   EXPECT_EQ(text(rt::charAt(abc, 2)), "c");
@@ -157,12 +180,21 @@ struct OrderCase {
   int exact, blind;  // signs of the two orderings
 };
 
-TEST(Comparison, ExactAndCaseBlindOrder) {
-  for (const OrderCase& c : {OrderCase{"abc", "abc", 0, 0}, {"ab", "abc", -1, -1}, {"abd", "abc", 1, 1},
-                             {"abc", "abcd", -1, -1}, {"", "", 0, 0}, {"", "a", -1, -1},
-                             {"Hello", "hELLO", -1, 0}, {"_", "z", -1, 1}, {"_", "a", -1, 1},
-                             {"[", "a", -1, 1}, {"\xC8", "a", 1, 1}, {"\xE1", "\xC1", 1, 1},
-                             {"a\x80", "a\x7F", 1, 1}, {"Zebra", "apple", -1, 1}}) {
+TEST_F(Comparison, ExactAndCaseBlindOrder) {
+  for (const OrderCase& c : {OrderCase{"abc", "abc", 0, 0},
+                             {"ab", "abc", -1, -1},
+                             {"abd", "abc", 1, 1},
+                             {"abc", "abcd", -1, -1},
+                             {"", "", 0, 0},
+                             {"", "a", -1, -1},
+                             {"Hello", "hELLO", -1, 0},
+                             {"_", "z", -1, 1},
+                             {"_", "a", -1, 1},
+                             {"[", "a", -1, 1},
+                             {"\xC8", "a", 1, 1},
+                             {"\xE1", "\xC1", 1, 1},
+                             {"a\x80", "a\x7F", 1, 1},
+                             {"Zebra", "apple", -1, 1}}) {
     RtString left(c.left);
     const std::string what = std::string(c.left) + " vs " + c.right;
     EXPECT_EQ(sign(rt::compareText(left, c.right)), c.exact) << what;
@@ -176,7 +208,7 @@ TEST(Comparison, ExactAndCaseBlindOrder) {
   }
 }
 
-TEST(Comparison, ExactOrderIsTheDifferenceOfTheCodes) {
+TEST_F(Comparison, ExactOrderIsTheDifferenceOfTheCodes) {
   RtString abd("abd");
   EXPECT_EQ(rt::compareText(abd, "abc"), 1);
   EXPECT_EQ(rt::compareText(abd, "ab"), 'd');
@@ -185,7 +217,7 @@ TEST(Comparison, ExactOrderIsTheDifferenceOfTheCodes) {
 
 // The argument's copy is freed before the operation returns, and the
 // caller's own value is untouched.
-TEST(PassingConvention, ByValueArgumentsAreReleasedBeforeReturn) {
+TEST_F(PassingConvention, ByValueArgumentsAreReleasedBeforeReturn) {
   RtString mine("mine"), other("other"), target("a target text");
   const std::size_t none = rt::liveStringBuffers();
   EXPECT_EQ(BUFFERS_DURING(rt::equals(mine, other)), none);
@@ -202,7 +234,7 @@ TEST(PassingConvention, ByValueArgumentsAreReleasedBeforeReturn) {
   EXPECT_EQ(text(target), "other");
 }
 
-TEST(PassingConvention, ReleaseFreesOnceAndMovesLeaveNothingBehind) {
+TEST_F(PassingConvention, ReleaseFreesOnceAndMovesLeaveNothingBehind) {
   const std::size_t none = rt::liveStringBuffers();
   {
     RtString s("abc");
@@ -237,7 +269,7 @@ constexpr bool addressSanitizer = false;
 
 // Small buffers are kept for reuse; the sanitizer build must still see a
 // write past the end of a reused buffer and a read of a released one.
-TEST(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
+TEST_F(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
   if (!addressSanitizer) GTEST_SKIP() << "only the sanitizer build watches memory";
   EXPECT_DEATH(
       {
@@ -256,10 +288,11 @@ TEST(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
       "AddressSanitizer");
 }
 
-TEST(BufferReuse, ReusedBuffersHoldTheirNewText) {
+TEST_F(BufferReuse, ReusedBuffersHoldTheirNewText) {
   for (int round = 0; round < 3; ++round) {
     std::vector<RtString> values;
-    for (int n = 0; n < 300; n += 7) values.emplace_back(std::string(n, static_cast<char>('a' + round)).c_str());
+    for (std::size_t n = 0; n < 300; n += 7)
+      values.emplace_back(std::string(n, static_cast<char>('a' + round)).c_str());
     for (std::size_t i = 0; i < values.size(); ++i)
       EXPECT_EQ(text(values[i]), std::string(i * 7, static_cast<char>('a' + round)));
   }

@@ -8,9 +8,19 @@
 #include <string>
 #include <utility>
 
+#include "support/fixture.h"
 #include "support/string_buffers.h"
 
 namespace {
+
+using StrFrom = tovrin_test::Test;
+using StrMid = tovrin_test::Test;
+using StrLen = tovrin_test::Test;
+using StrChr = tovrin_test::Test;
+using StrAsc = tovrin_test::Test;
+using StrFind = tovrin_test::Test;
+using CharacterTests = tovrin_test::Test;
+using PassingConvention = tovrin_test::Test;
 
 using rt::RtString;
 
@@ -28,10 +38,15 @@ struct FromCase {
   const char* expected;
 };
 
-TEST(StrFrom, TailFromAPosition) {
-  for (const FromCase& c : {FromCase{"hello", 0, "hello"}, {"hello", 2, "llo"}, {"hello", 4, "o"},
-                            {"hello", 5, ""}, {"hello", -1, ""}, {"hello", INT16_MIN, ""},
-                            {"hello", INT16_MAX, ""}, {"", 0, ""}}) {
+TEST_F(StrFrom, TailFromAPosition) {
+  for (const FromCase& c : {FromCase{"hello", 0, "hello"},
+                            {"hello", 2, "llo"},
+                            {"hello", 4, "o"},
+                            {"hello", 5, ""},
+                            {"hello", -1, ""},
+                            {"hello", INT16_MIN, ""},
+                            {"hello", INT16_MAX, ""},
+                            {"", 0, ""}}) {
     EXPECT_EQ(text(rt::strFrom(RtString(c.text), c.position)), c.expected)
         << c.text << " from " << c.position;
   }
@@ -43,17 +58,24 @@ struct MidCase {
   const char* expected;
 };
 
-TEST(StrMid, InclusiveRangeAndEmptyOutsideTheText) {
-  for (const MidCase& c : {MidCase{"hello", 1, 3, "ell"}, {"hello", 0, 0, "h"}, {"hello", 4, 4, "o"},
-                           {"hello", 3, 99, "lo"}, {"hello", 2, 1, ""}, {"hello", -1, 2, ""},
-                           {"hello", 5, 9, ""}, {"", 0, 0, ""}, {"hello", 0, INT16_MAX, "hello"},
-                           {"hello", INT16_MIN, INT16_MAX, ""}, {"hello", INT16_MAX, INT16_MIN, ""}}) {
+TEST_F(StrMid, InclusiveRangeAndEmptyOutsideTheText) {
+  for (const MidCase& c : {MidCase{"hello", 1, 3, "ell"},
+                           {"hello", 0, 0, "h"},
+                           {"hello", 4, 4, "o"},
+                           {"hello", 3, 99, "lo"},
+                           {"hello", 2, 1, ""},
+                           {"hello", -1, 2, ""},
+                           {"hello", 5, 9, ""},
+                           {"", 0, 0, ""},
+                           {"hello", 0, INT16_MAX, "hello"},
+                           {"hello", INT16_MIN, INT16_MAX, ""},
+                           {"hello", INT16_MAX, INT16_MIN, ""}}) {
     EXPECT_EQ(text(rt::strMid(RtString(c.text), c.first, c.last)), c.expected)
         << c.text << " from " << c.first << " to " << c.last;
   }
 }
 
-TEST(StrMid, SlicesHoldAtMost257Characters) {
+TEST_F(StrMid, SlicesHoldAtMost257Characters) {
   const std::string long300 = letters(300);
   EXPECT_EQ(text(rt::strFrom(RtString(long300.c_str()), 0)), long300.substr(0, 257));
   EXPECT_EQ(text(rt::strFrom(RtString(long300.c_str()), 40)), long300.substr(40, 257));
@@ -66,7 +88,7 @@ TEST(StrMid, SlicesHoldAtMost257Characters) {
   EXPECT_EQ(rt::strMid(RtString(long300.c_str()), 300, 310).capacity, 0);
 }
 
-TEST(StrLen, CountsCharactersBeforeTheTerminator) {
+TEST_F(StrLen, CountsCharactersBeforeTheTerminator) {
   EXPECT_EQ(rt::strLen(RtString("")), 0);
   EXPECT_EQ(rt::strLen(RtString("abc")), 3);
   EXPECT_EQ(rt::strLength(RtString("abc")), 3);
@@ -76,15 +98,16 @@ TEST(StrLen, CountsCharactersBeforeTheTerminator) {
   EXPECT_EQ(rt::strLen(shrunk), 2);
 }
 
-TEST(StrChr, OnlyTheLowByteCounts) {
+TEST_F(StrChr, OnlyTheLowByteCounts) {
   EXPECT_EQ(text(rt::strChr(65)), "A");
   EXPECT_EQ(text(rt::strChr(321)), "A");
   EXPECT_EQ(text(rt::strChr(-1)), "\xFF");
   EXPECT_EQ(text(rt::strChr(-56)), "\xC8");
-  for (int16_t empty : {0, 256, -256, INT16_MIN}) EXPECT_EQ(text(rt::strChr(empty)), "") << empty;
+  for (int16_t empty : std::initializer_list<int16_t>{0, 256, -256, INT16_MIN})
+    EXPECT_EQ(text(rt::strChr(empty)), "") << empty;
 }
 
-TEST(StrAsc, FirstCharacterAsASignedByte) {
+TEST_F(StrAsc, FirstCharacterAsASignedByte) {
   EXPECT_EQ(rt::strAsc(RtString("")), 0);
   EXPECT_EQ(rt::strAsc(RtString("Abc")), 65);
   EXPECT_EQ(rt::strAsc(RtString("\xC8rest")), -56);
@@ -103,12 +126,20 @@ struct FindCase {
   const char* expected;
 };
 
-TEST(StrFind, SoughtWhenItOccursElseEmpty) {
-  for (const FindCase& c : {FindCase{"hello world", "wor", "wor"}, {"hello", "World", ""},
-                            {"hello", "", ""}, {"", "", ""}, {"abc", "abcd", ""},
-                            {"abc", "abc", "abc"}, {"abc", "c", "c"}, {"aaab", "aab", "aab"},
-                            {"Hello", "hello", ""}, {"abab", "abc", ""}, {"xxab", "ab", "ab"},
-                            {"caf\xe9 au lait", "\xe9 a", "\xe9 a"}, {"\xff\x80", "\x80", "\x80"},
+TEST_F(StrFind, SoughtWhenItOccursElseEmpty) {
+  for (const FindCase& c : {FindCase{"hello world", "wor", "wor"},
+                            {"hello", "World", ""},
+                            {"hello", "", ""},
+                            {"", "", ""},
+                            {"abc", "abcd", ""},
+                            {"abc", "abc", "abc"},
+                            {"abc", "c", "c"},
+                            {"aaab", "aab", "aab"},
+                            {"Hello", "hello", ""},
+                            {"abab", "abc", ""},
+                            {"xxab", "ab", "ab"},
+                            {"caf\xe9 au lait", "\xe9 a", "\xe9 a"},
+                            {"\xff\x80", "\x80", "\x80"},
                             // longer than 16 characters
                             {"the quick brown fox jumps", "quick brown fox j", "quick brown fox j"},
                             {"the quick brown fox jumps", "quick brown fox !", ""}}) {
@@ -125,16 +156,17 @@ TEST(StrFind, SoughtWhenItOccursElseEmpty) {
   EXPECT_EQ(rt::strFind(RtString("hello world"), RtString("wor")).capacity, 3);
 }
 
-TEST(CharacterTests, LetterWithItsCaseAndDigit) {
+TEST_F(CharacterTests, LetterWithItsCaseAndDigit) {
   struct Case {
     const char* text;
     int16_t letter, digit;
   };
-  for (const Case& c : {Case{"Apple", 1, 0}, {"zoo", -1, 0}, {"A", 1, 0}, {"Z", 1, 0}, {"a", -1, 0},
-                        {"z", -1, 0}, {"_x", 0, 0}, {"[", 0, 0}, {"`", 0, 0}, {"{", 0, 0},
-                        {"@", 0, 0}, {"7", 0, 1}, {"7a", 0, 1}, {"a7", -1, 0}, {" 7", 0, 0},
-                        {"0", 0, 1}, {"9", 0, 1}, {"/", 0, 0}, {":", 0, 0}, {"", 0, 0},
-                        {"\xC1", 0, 0}, {"\xE1", 0, 0}}) {
+  for (const Case& c :
+       {Case{"Apple", 1, 0}, {"zoo", -1, 0}, {"A", 1, 0},  {"Z", 1, 0},   {"a", -1, 0},
+        {"z", -1, 0},        {"_x", 0, 0},   {"[", 0, 0},  {"`", 0, 0},   {"{", 0, 0},
+        {"@", 0, 0},         {"7", 0, 1},    {"7a", 0, 1}, {"a7", -1, 0}, {" 7", 0, 0},
+        {"0", 0, 1},         {"9", 0, 1},    {"/", 0, 0},  {":", 0, 0},   {"", 0, 0},
+        {"\xC1", 0, 0},      {"\xE1", 0, 0}}) {
     EXPECT_EQ(rt::isLetter(RtString(c.text)), c.letter) << c.text;
     EXPECT_EQ(rt::isDigit(RtString(c.text)), c.digit) << c.text;
   }
@@ -142,7 +174,7 @@ TEST(CharacterTests, LetterWithItsCaseAndDigit) {
 
 // Every operation releases its by-value arguments before it returns and
 // leaves the caller's values as they were; only results hold buffers.
-TEST(PassingConvention, ArgumentsAreReleasedOnEveryPath) {
+TEST_F(PassingConvention, ArgumentsAreReleasedOnEveryPath) {
   RtString hello("hello"), wor("wor"), empty;
   const std::size_t none = rt::liveStringBuffers();
   const std::size_t result = none + 1;

@@ -14,9 +14,10 @@ bool readPng(const std::string& path, PngImage& image) {
   if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return false;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    image.pixels[i] = (uint32_t{rgb[i * 3]} << 16) | (uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+    image.pixels[i] =
+        (uint32_t{rgb[i * 3]} << 16) | (uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
   }
   return true;
 }

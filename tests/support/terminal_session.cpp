@@ -50,7 +50,8 @@ void appendUtf8(std::string& out, uint32_t c) {
 std::string cellText(const VTermScreenCell& cell) {
   std::string out;
   if (cell.chars[0] == 0 || cell.chars[0] == static_cast<uint32_t>(-1)) return " ";
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) appendUtf8(out, cell.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+    appendUtf8(out, cell.chars[i]);
   return out;
 }
 
@@ -166,7 +167,8 @@ bool stopped(pid_t pid) {
   std::string stat;
   std::getline(in, stat);
   const std::size_t end = stat.rfind(')');  // the name in parentheses may hold anything
-  return end != std::string::npos && end + 2 < stat.size() && (stat[end + 2] == 'T' || stat[end + 2] == 't');
+  return end != std::string::npos && end + 2 < stat.size() &&
+         (stat[end + 2] == 'T' || stat[end + 2] == 't');
 }
 
 }  // namespace
@@ -184,18 +186,21 @@ std::string describe(const ExitStatus& s) {
   return out.str();
 }
 
-std::ostream& operator<<(std::ostream& os, const ExitStatus& status) { return os << describe(status); }
+std::ostream& operator<<(std::ostream& os, const ExitStatus& status) {
+  return os << describe(status);
+}
 
 bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 std::string describeSettings(const termios& t) {
   std::ostringstream out;
-  out << std::hex << "iflag " << t.c_iflag << " oflag " << t.c_oflag << " cflag " << t.c_cflag << " lflag "
-      << t.c_lflag << " cc";
+  out << std::hex << "iflag " << t.c_iflag << " oflag " << t.c_oflag << " cflag " << t.c_cflag
+      << " lflag " << t.c_lflag << " cc";
   for (cc_t c : t.c_cc) out << ' ' << static_cast<int>(c);
   return out.str();
 }
@@ -214,9 +219,9 @@ struct TerminalSession::Impl {
   bool alternate = false;
   bool mouse = false;
   bool cursorVisible = true;
-  pid_t reader = -1;      // the output reader, until reaped
-  pid_t leader = -1;      // asJob: the session leader waiting for the program, until reaped
-  int jobReport = -1;     // asJob: where the leader tells the program's wait status
+  pid_t reader = -1;   // the output reader, until reaped
+  pid_t leader = -1;   // asJob: the session leader waiting for the program, until reaped
+  int jobReport = -1;  // asJob: where the leader tells the program's wait status
 
   // The process that ends when the program has: the program, or its leader.
   pid_t waited() const { return leader > 0 ? leader : pid; }
@@ -226,7 +231,8 @@ struct TerminalSession::Impl {
     if (leader <= 0) return statusFrom(raw);
     leader = -1;
     int programRaw = 0;
-    if (::read(jobReport, &programRaw, sizeof programRaw) == sizeof programRaw) return statusFrom(programRaw);
+    if (::read(jobReport, &programRaw, sizeof programRaw) == sizeof programRaw)
+      return statusFrom(programRaw);
     return ExitStatus{};
   }
 
@@ -234,11 +240,11 @@ struct TerminalSession::Impl {
   // kills it then.
   ExitStatus reapProgram(int64_t deadlineMs) {
     if (leader <= 0) return reap(pid, deadlineMs, [&](int ms) { pump(ms); });
-    const ExitStatus status = reap(leader, deadlineMs, [&](int ms) { pump(ms); });
-    if (!status.timedOut) return endedWith(0);
+    const ExitStatus ofLeader = reap(leader, deadlineMs, [&](int ms) { pump(ms); });
+    if (!ofLeader.timedOut) return endedWith(0);
     kill(pid, SIGKILL);
     leader = -1;
-    return status;
+    return ofLeader;
   }
 
   static int pushLine(int cols, const VTermScreenCell* cells, void* user) {
@@ -281,8 +287,9 @@ struct TerminalSession::Impl {
   }
 };
 
-TerminalSession::TerminalSession(const std::string& program, const std::vector<std::string>& args, int columns,
-                                 int rows, const std::vector<std::string>& extraEnvironment,
+TerminalSession::TerminalSession(const std::string& program, const std::vector<std::string>& args,
+                                 int columns, int rows,
+                                 const std::vector<std::string>& extraEnvironment,
                                  const SessionOptions& options)
     : impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
@@ -530,7 +537,9 @@ termios TerminalSession::settingsNow() const {
   return t;
 }
 
-bool TerminalSession::settingsRestored() const { return sameSettings(settingsBefore(), settingsNow()); }
+bool TerminalSession::settingsRestored() const {
+  return sameSettings(settingsBefore(), settingsNow());
+}
 
 namespace {
 
@@ -552,8 +561,10 @@ int tempFile() {
 
 }  // namespace
 
-PipedRun runPiped(const std::string& program, const std::vector<std::string>& args, std::string_view input,
-                  int timeoutMs, const std::vector<std::string>& extraEnvironment, const StandardStreams& streams) {
+PipedRun runPiped(const std::string& program, const std::vector<std::string>& args,
+                  std::string_view input, int timeoutMs,
+                  const std::vector<std::string>& extraEnvironment,
+                  const StandardStreams& streams) {
   PipedRun run;
   int in[2];
   if (pipe2(in, O_CLOEXEC) != 0) return run;

@@ -15,9 +15,9 @@
 // The child gets TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL, LINES and
 // COLUMNS removed), the rest of the test's environment, and any extra
 // "NAME=value" entries given (an extra TERM replaces the default). It starts
-// with every signal at its default action and none blocked. The emulator answers the program's queries,
-// keeps the alternate screen apart from the normal one, and keeps the
-// lines that scroll off the top of the normal screen (scrollback()).
+// with every signal at its default action and none blocked. The emulator answers the program's
+// queries, keeps the alternate screen apart from the normal one, and keeps the lines that scroll
+// off the top of the normal screen (scrollback()).
 #pragma once
 
 #include <sys/types.h>
@@ -37,7 +37,7 @@ struct ExitStatus {
   bool timedOut = false;  // it did not end in time (it was then killed)
   bool exited = false;    // ended by exit: code holds the status
   int code = -1;
-  int signal = 0;         // ended by this signal
+  int signal = 0;  // ended by this signal
   bool exitedWith(int c) const { return !timedOut && exited && code == c; }
   bool killedBy(int s) const { return !timedOut && !exited && signal == s; }
 };
@@ -60,8 +60,9 @@ struct SessionOptions {
 
 class TerminalSession {
  public:
-  TerminalSession(const std::string& program, const std::vector<std::string>& args = {}, int columns = 80,
-                  int rows = 25, const std::vector<std::string>& extraEnvironment = {},
+  TerminalSession(const std::string& program, const std::vector<std::string>& args = {},
+                  int columns = 80, int rows = 25,
+                  const std::vector<std::string>& extraEnvironment = {},
                   const SessionOptions& options = {});
   ~TerminalSession();  // a child still running is killed
   TerminalSession(const TerminalSession&) = delete;
@@ -74,7 +75,7 @@ class TerminalSession {
   // Reads the program's output into the emulator until the condition holds
   // or timeoutMs passes. True when it holds.
   bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
-  bool waitForText(std::string_view text, int timeoutMs = 5000);  // anywhere on the screen
+  bool waitForText(std::string_view text, int timeoutMs = 5000);          // anywhere on the screen
   bool waitForRow(int row, std::string_view text, int timeoutMs = 5000);  // row equals text
   // Reads output until none has come for quietMs (or timeoutMs passes).
   void settle(int quietMs = 100, int timeoutMs = 5000);
@@ -85,7 +86,7 @@ class TerminalSession {
   int rows() const;
   std::string row(int row) const;
   std::vector<std::string> screenRows() const;
-  std::string screenText() const;  // the rows joined with '\n', for messages
+  std::string screenText() const;               // the rows joined with '\n', for messages
   std::string cell(int column, int row) const;  // one cell's character, UTF-8
   bool cellReversed(int column, int row) const;
   int cursorColumn() const;
@@ -94,7 +95,7 @@ class TerminalSession {
   bool mouseReporting() const;   // the terminal reports the mouse (any mode)
   bool cursorVisible() const;
   std::vector<std::string> scrollback() const;  // oldest first
-  const std::string& output() const;  // every byte the program wrote
+  const std::string& output() const;            // every byte the program wrote
 
   // The terminal changes size (the program gets SIGWINCH).
   void resize(int columns, int rows);
@@ -140,8 +141,9 @@ struct StandardStreams {
   bool outputClosed = false;  // `>&-`: out stays empty
   std::string outputPath;     // stdout opened for writing on this file; out stays empty
 };
-PipedRun runPiped(const std::string& program, const std::vector<std::string>& args, std::string_view input,
-                  int timeoutMs = 10000, const std::vector<std::string>& extraEnvironment = {},
+PipedRun runPiped(const std::string& program, const std::vector<std::string>& args,
+                  std::string_view input, int timeoutMs = 10000,
+                  const std::vector<std::string>& extraEnvironment = {},
                   const StandardStreams& streams = {});
 
 }  // namespace tovrin_test

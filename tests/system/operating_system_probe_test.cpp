@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/environment.h"
+#include "support/fixture.h"
 #include "support/processes.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
@@ -34,7 +35,7 @@ using tovrin_test::writeFile;
 constexpr const char* interpreter = TOVRIN_SOURCE_DIR "/tests/programs/version_interpreter.sh";
 constexpr const char* slowInterpreter = TOVRIN_SOURCE_DIR "/tests/programs/slow_interpreter.sh";
 
-class ProbeTest : public testing::Test {
+class ProbeTest : public tovrin_test::Test {
  protected:
   tovrin_test::TempTree tree;
   ScopedVariable drive{"TOVRIN_DRIVE_C", tree.path().c_str()};
@@ -51,7 +52,7 @@ TEST_F(ProbeTest, VersionLinesGiveTheirResultAndLeaveTheFilesAsDocumented) {
     const char* what;
     std::string versionText;  // what the interpreter prints for "ver"
     int16_t result;
-    std::string answerFile;   // empty: no answer file, the temporary file left
+    std::string answerFile;  // empty: no answer file, the temporary file left
   };
   const Case cases[] = {
       {"MS DOS", "MS DOS Version 6.22\n", 1, "MS DOS Version 6.22\n"},
@@ -157,14 +158,18 @@ TEST_F(ProbeTest, AnInterpreterThatNeverAnswersIsEndedAtTheTimeLimit) {
   ScopedVariable pidFile("PID_FILE", pids.c_str());
   ScopedVariable limit("TOVRIN_COMMAND_TIMEOUT_MS", "300");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(tovrin_test::inAChild([] { return static_cast<int>(rt::probeOperatingSystem()); }, 30000), 0);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  std::printf("probe with a time limit of 300 ms came back after %lld ms\n", static_cast<long long>(ms.count()));
+  EXPECT_EQ(
+      tovrin_test::inAChild([] { return static_cast<int>(rt::probeOperatingSystem()); }, 30000), 0);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::printf("probe with a time limit of 300 ms came back after %lld ms\n",
+              static_cast<long long>(ms.count()));
   EXPECT_FALSE(fileExists(answer));
   EXPECT_EQ(readFile(temporary), "");
   const std::vector<pid_t> ids = tovrin_test::processIdsIn(pids);
   ASSERT_EQ(ids.size(), 2u) << "the interpreter and its sleep";
-  for (const pid_t id : ids) EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
+  for (const pid_t id : ids)
+    EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
 }
 
 // While the probe waits for an interpreter that never answers (with a time
@@ -193,7 +198,8 @@ TEST_F(ProbeTest, EveryEndingDuringTheWaitEndsTheInterpreter) {
     const std::string log = tree.at("log");
     tovrin_test::TerminalSession session(CONTROL_PROBE, {"os-probe", log}, 80, 25);
     ASSERT_TRUE(session.waitForText("before")) << session.screenText();
-    ASSERT_TRUE(session.waitFor([&] { return fileExists(pids); })) << "the interpreter did not start";
+    ASSERT_TRUE(session.waitFor([&] { return fileExists(pids); }))
+        << "the interpreter did not start";
     c.end(session);
     const tovrin_test::ExitStatus status = session.waitExit();
     EXPECT_TRUE(status.killedBy(c.endsBy)) << status;
@@ -206,7 +212,8 @@ TEST_F(ProbeTest, EveryEndingDuringTheWaitEndsTheInterpreter) {
     EXPECT_EQ(readFile(log), "");  // the probe never came back
     const std::vector<pid_t> ids = tovrin_test::processIdsIn(pids);
     ASSERT_EQ(ids.size(), 2u) << "the interpreter and its sleep";
-    for (const pid_t id : ids) EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
+    for (const pid_t id : ids)
+      EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
   }
 }
 

@@ -1,0 +1,82 @@
+// The waits over the keyboard's queue and backend, the display, the clock,
+// the speaker (whose resting device an untimed wait lets go) and the mouse
+// driver's changes.
+#include "platform/input/waits.h"
+
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/screen/display.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
+
+namespace platform::waits {
+
+bool keyWaiting() {
+  display::refresh();
+  const keyboard::Look look = keyboard::look();
+  if (look == keyboard::Look::ctrlC) process::systemBreak();
+  return look == keyboard::Look::key;
+}
+
+uint8_t readKey() {
+  display::refresh();
+  while (keyboard::queueEmpty()) {
+    blockForInput();
+  }
+  return keyboard::take();
+}
+
+void waitForInput(int timeoutMs) {
+  display::refresh();
+  if (!keyboard::queueEmpty()) return;
+  keyboard::Backend* keys = keyboard::backend();
+  if (keys == nullptr) {
+    if (timeoutMs < 0) process::inputEnded();
+    return;
+  }
+  if (timeoutMs < 0) {
+    blockForInput();
+  } else {
+    keys->pump(timeoutMs);
+  }
+}
+
+// While the audio device is held after the last sound, the wait lasts only
+// until the device may be let go and returns, so its caller looks again as
+// after any wake; then it lets the device go and blocks.
+void blockForInput() {
+  keyboard::Backend* keys = keyboard::backend();
+  if (keys == nullptr) process::inputEnded();
+  const int restMs = speaker::msUntilRest();
+  if (restMs > 0) {
+    keys->pump(restMs);
+    return;
+  }
+  if (restMs == 0) speaker::rest();
+  keys->pump(-1);
+}
+
+void takeInput() {
+  keyboard::Backend* keys = keyboard::backend();
+  if (keys == nullptr) return;
+  keys->pump(0);
+  if (keyboard::breakQueued()) process::systemBreak();
+}
+
+void delayMs(int ms) {
+  display::refresh();
+  if (ms <= 0) return;
+  keyboard::idle();
+  clock::sleepMs(ms);
+}
+
+void waitForKeyOrMouse() {
+  if (!mouse::changedSinceRead()) waitForInput(-1);
+}
+
+void waitForMouse() {
+  if (!mouse::changedSinceRead()) blockForInput();
+}
+
+}  // namespace platform::waits

@@ -1,0 +1,64 @@
+// Display dispatch. Refresh is skipped while the model is unchanged, so the
+// key-waiting test may call it on every look.
+#include "platform/screen/display.h"
+
+#include "platform/graphics/graphics.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/testing.h"
+
+namespace platform::display {
+namespace {
+
+struct DisplayState {
+  Backend* backend = nullptr;
+  uint64_t shownGeneration = ~uint64_t{0};
+  int pointerColumn = 0;
+  int pointerRow = 0;
+};
+DisplayState state;
+
+}  // namespace
+
+void setBackend(Backend* backend) {
+  state.backend = backend;
+  state.shownGeneration = ~uint64_t{0};
+}
+
+Backend* backend() { return state.backend; }
+
+void refresh() {
+  graphics::present();
+  if (state.backend == nullptr) return;
+  const uint64_t now = screen::generation();
+  if (now == state.shownGeneration) return;
+  state.shownGeneration = now;
+  state.backend->refresh();
+}
+
+void invalidate() { state.shownGeneration = ~uint64_t{0}; }
+
+void setPointerCell(int column, int row) {
+  if (column < 1 || row < 1 || column > screen::columns || row > screen::maxRows) column = row = 0;
+  if (column == state.pointerColumn && row == state.pointerRow) return;
+  state.pointerColumn = column;
+  state.pointerRow = row;
+  invalidate();
+}
+
+int pointerColumn() { return state.pointerColumn; }
+int pointerRow() { return state.pointerRow; }
+
+void stop() {
+  if (state.backend == nullptr) return;
+  refresh();
+  state.backend->stop();
+}
+
+}  // namespace platform::display
+
+namespace platform::testing {
+
+// No display and no pointer cell.
+void resetDisplay() { display::state = display::DisplayState{}; }
+
+}  // namespace platform::testing
