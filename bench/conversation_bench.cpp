@@ -1,8 +1,10 @@
-// The number scanners against the C library's strtol and strtod on the same
-// typical typed lines, in one run.
+// The number scanners against the C library's strtol and strtod and the C++
+// library's std::from_chars on the same typical typed lines, in one run.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "runtime/console/number_scanning.h"
@@ -49,6 +51,24 @@ void strtolLines(benchmark::State& state) {
 }
 BENCHMARK(strtolLines);
 
+// std::from_chars of every line into a T, the lines as std::string.
+template <class T, std::size_t N>
+void fromCharsLines(benchmark::State& state, const char* const (&texts)[N]) {
+  const std::vector<std::string> lines(std::begin(texts), std::end(texts));
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      T value = 0;
+      auto r = std::from_chars(line.data(), line.data() + line.size(), value);
+      benchmark::DoNotOptimize(value);
+      benchmark::DoNotOptimize(r.ptr);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+
+void fromCharsWholeLines(benchmark::State& state) { fromCharsLines<int32_t>(state, wholeLines); }
+BENCHMARK(fromCharsWholeLines);
+
 void scanRealLines(benchmark::State& state) {
   const std::vector<rt::RtString> lines = texts(realLines);
   for (auto _ : state) {
@@ -77,5 +97,8 @@ void strtodLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }
 BENCHMARK(strtodLines);
+
+void fromCharsRealLines(benchmark::State& state) { fromCharsLines<double>(state, realLines); }
+BENCHMARK(fromCharsRealLines);
 
 }  // namespace

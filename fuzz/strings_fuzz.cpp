@@ -1,12 +1,15 @@
 // Fuzzing the string operations with arbitrary texts (any bytes 1-255, of
 // any length) and arbitrary 16-bit positions, counts and codes. Beyond "no
 // crash and no undefined behaviour" (the sanitizers watch every access), each
-// result is checked against the limits it must keep and against the same
-// work done on std::string, and every buffer must be released at the end.
+// result is checked against the same work done on std::string, its length
+// against its text, and every buffer must be released at the end. Texts of
+// every length meet, so values held inside and values with heap buffers,
+// variables passed as copies and temporaries handed over, all take part.
 // The padding of the output routing is checked the same way.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "runtime/runtime.h"
@@ -22,7 +25,26 @@ int16_t position(fuzz::Input& in) {
 
 using fuzz::check;
 
-std::string of(const rt::RtString& s) { return rt::cStr(s); }
+// The text of a value, whose recorded length must be that of its text.
+std::string of(const rt::RtString& s) {
+  check(std::strlen(rt::cStr(s)) == s.length);
+  return rt::cStr(s);
+}
+
+int16_t clamped(std::size_t n) { return static_cast<int16_t>(n > 32767 ? 32767 : n); }
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// Case-blind order folds only 'a'-'z'.
+std::string folded(std::string s) {
+  for (char& c : s) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  return s;
+}
+
+std::string shifted(const std::string& s, char from, char to, int shift) {
+  std::string out = s.substr(0, 256);
+  for (char& c : out) c = c >= from && c <= to ? static_cast<char>(c + shift) : c;
+  return out;
+}
 
 // The slice the substring operations must give, worked out on std::string.
 std::string expectedMid(const std::string& s, int first, int last) {
@@ -39,42 +61,59 @@ void exercise(fuzz::Input& in) {
   check(of(rt::strFrom(left, p)) ==
         expectedMid(a, p, a.size() > 32767 ? 32767 : int(a.size()) - 1));
   check(of(rt::strMid(left, p, q)) == expectedMid(a, p, q));
+  check(of(rt::strMid(rt::RtString(a.c_str()), p, q)) == expectedMid(a, p, q));
   check(of(rt::charAt(left, p)) == expectedMid(a, p, p));
-  check(rt::strLen(left) == static_cast<int16_t>(a.size() > 32767 ? 32767 : a.size()));
+  check(rt::strLen(left) == clamped(a.size()) &&
+        rt::strLength(rt::RtString(left)) == clamped(a.size()));
   check(of(rt::strChr(n)) == std::string((n & 0xFF) ? 1 : 0, static_cast<char>(n & 0xFF)));
   check(rt::strAsc(left) == (a.empty() ? 0 : static_cast<int8_t>(a[0])));
   const bool found = !b.empty() && a.find(b) != std::string::npos;
   check(of(rt::strFind(left, right)) == (found ? b : ""));
+  // A sought cut out of the text itself, so that long ones are found too.
+  const std::string inside = expectedMid(a, p, q);
+  check(of(rt::strFind(left, rt::RtString(inside.c_str()))) == inside);
   const int16_t letter = rt::isLetter(left), digit = rt::isDigit(left);
   check(letter >= -1 && letter <= 1 && (digit == 0 || digit == 1));
 
   check(of(rt::concat(left, right)) == (a + b).substr(0, 256));
   check(of(rt::concatText(left, b.c_str())) == (a + b).substr(0, 256));
-  const int16_t order = rt::compare(left, right);
-  check((order == 0) == (a == b) && rt::equals(left, right) == (a == b ? 1 : 0));
-  check((rt::compareNoCase(left, right) == 0) == (rt::equalsNoCase(left, right) == 1));
+  check(sign(rt::compare(left, right)) == sign(a.compare(b)) &&
+        rt::equals(left, right) == (a == b ? 1 : 0));
+  check(sign(rt::compareText(left, b.c_str())) == sign(a.compare(b)));
+  check(rt::equalsText(left, b.c_str()) == (a == b ? 1 : 0));
+  const int blind = sign(folded(a).compare(folded(b)));
+  check(sign(rt::compareNoCase(left, right)) == blind &&
+        sign(rt::compareTextNoCase(left, b.c_str())) == blind);
+  check(rt::equalsNoCase(left, right) == (blind == 0 ? 1 : 0) &&
+        rt::equalsTextNoCase(left, b.c_str()) == (blind == 0));
   if (p >= 0 && static_cast<std::size_t>(p) <= a.size() && q >= p - 1)
     check(std::string(rt::scratchSlice(left, p, q)) == expectedMid(a, p, q));
   else
     rt::scratchSlice(left, p, q);  // outside its requirements: only safety counts
 
   const std::string upper = of(rt::strUpper(left)), lower = of(rt::strLower(left));
-  check(upper.size() == (a.size() < 256 ? a.size() : 256) && lower.size() == upper.size());
+  check(upper == shifted(a, 'a', 'z', -32) && lower == shifted(a, 'A', 'Z', 32));
   check(rt::equalsTextNoCase(rt::RtString(upper.c_str()), lower.c_str()) == 1);
   check(rt::textToInt(left) == static_cast<int16_t>(rt::textToLong(left)));
   check(rt::longOf(left) == rt::textToLong(left) && rt::intOf(left) == rt::textToInt(left));
-  check(rt::textToLong(rt::longToText(rt::textToLong(left))) == rt::textToLong(left));
-  check(rt::textToInt(rt::intToText(n)) == n);
+  const int32_t whole = rt::textToLong(left);
+  check(of(rt::longToText(whole)) == std::to_string(whole) &&
+        of(rt::intToText(n)) == std::to_string(n));
+  check(rt::textToLong(rt::longToText(whole)) == whole && rt::textToInt(rt::intToText(n)) == n);
   const int16_t d = rt::digitAt(left, p);
   check(d <= 9 && (d < 0 || (a[static_cast<std::size_t>(p)] >= '0' &&
                              a[static_cast<std::size_t>(p)] <= '9')));
 
+  // Assignments keep the larger capacity; copies have their length's.
   rt::RtString target(b.c_str());
   rt::assign(target, left);
-  check(of(target) == a &&
-        target.capacity >= static_cast<int16_t>(a.size() > 32767 ? 32767 : a.size()));
+  check(of(target) == a && target.capacity == std::max(clamped(a.size()), clamped(b.size())));
   rt::assignText(target, b.c_str());
-  check(of(target) == b);
+  check(of(target) == b && target.capacity == std::max(clamped(a.size()), clamped(b.size())));
+  rt::assign(target, rt::concat(left, right));
+  check(of(target) == (a + b).substr(0, 256));
+  const rt::RtString copy(target);
+  check(of(copy) == of(target) && copy.capacity == clamped(copy.length));
 
   // Padding by any count from any column: at most 256 spaces, the column
   // moved by the full amount in 16-bit arithmetic.

@@ -10,6 +10,8 @@
 // result is the correctly rounded decimal expansion, ties to even.
 #include "platform/numeric/digit_strings.h"
 
+#include <immintrin.h>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -373,6 +375,130 @@ DigitString noDigits(bool negative) {
 }
 
 }  // namespace
+
+// ---- The fraction's steps ----
+//
+// The factors 0.1, 0.1 x 0.1, ... of the first 300 places, every one of
+// them a normal double, come from a table worked out by the compiler in
+// the same extended arithmetic; further ones reach 0 some 25 places on. Each step
+// value + d x factor is rounded twice, to the 64-bit significand and then
+// to the double's 53 bits. Where the processor has a fused multiply-add, a
+// step is formed with it instead, rounded once, which shortens the chain
+// from one step to the next. The two roundings give a different double
+// only when the first lands exactly halfway between two doubles: when the
+// exact sum x lies within half a unit of the 64th bit of such a halfway
+// point without being that point. So each fused step y also works out
+// x - y (v - y is exact, v being within a factor of 2 of y, since a
+// fraction digit adds less than a value other than 0 already holds), and a
+// step whose x lay that close to halfway is formed again the extended way.
+// The check is off the chain of the steps; an exact tie (x is the halfway
+// point itself, common in a first step) is formed again too, harmlessly.
+
+namespace {
+
+constexpr std::size_t factorCount = 300;
+
+struct FactorTable {
+  double values[factorCount];
+  constexpr FactorTable() : values() {
+    double factor = 0.1;
+    for (std::size_t k = 0; k < factorCount; ++k) {
+      values[k] = factor;
+      factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+    }
+  }
+};
+constexpr FactorTable factors;
+
+// The factor of place k without its sign.
+double factorAt(std::size_t k) {
+  if (k < factorCount) return factors.values[k];
+  double factor = factors.values[factorCount - 1];
+  for (std::size_t i = factorCount - 1; i < k && factor != 0.0; ++i) {
+    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+  }
+  return factor;
+}
+
+// One step the extended way. Out of line, so that the fused steps branch to
+// it rather than wait for it.
+[[gnu::noinline]] double extendedStep(double value, double digit, double factor) {
+  return static_cast<double>(value + static_cast<long double>(digit) * factor);
+}
+
+// The digit at p, or 10 and more for any other character.
+unsigned digitAt(const char* p) {
+  return static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+}
+
+// The steps the extended way, from p on while there are digits before end.
+// out: value; returns where they stopped.
+const char* extendedSteps(double& value, int sign, std::size_t place, const char* p,
+                          const char* end) {
+  double factor = sign * factorAt(place);
+  for (; p < end && digitAt(p) <= 9; ++p) {
+    value = static_cast<double>(value + static_cast<long double>(digitAt(p)) * factor);
+    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+  }
+  return p;
+}
+
+bool fusedMultiplyAdd() {
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") != 0;
+  }();
+  return available;
+}
+
+// The fused steps from p on while there are digits before limit, which lies
+// within the table's places, for a finite value of the sign of the factors,
+// here taken as positive: the steps of a negative number are those of its
+// magnitude, negated. While the value is 0, a step is d x factor rounded
+// once, exact in extended precision before that. After it, the check's
+// margin is twice the half unit of the 64th bit below the half unit of the
+// 53rd, in the binade of the value before the step: that of y or below it,
+// so never too small, and known a step early. out: value, p (where they
+// stopped).
+[[gnu::target("fma")]] double fusedSteps(double value, std::size_t place, const char*& p,
+                                         const char* limit) {
+  constexpr double margin = 0x1p-53 - 0x1p-63;
+  const __m128d exponentBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7ff0000000000000));
+  const double* factor = factors.values + place;
+  const char* q = p;
+  double v = value;
+  for (; q < limit && v == 0.0 && digitAt(q) <= 9; ++q, ++factor) v += digitAt(q) * *factor;
+  for (; q < limit; ++q, ++factor) {
+    const unsigned digit = digitAt(q);
+    if (digit > 9) break;
+    const double d = digit;
+    const double binade = _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(v), exponentBits));
+    const double y = __builtin_fma(d, *factor, v);
+    const double r = __builtin_fma(d, *factor, v - y);  // the exact sum less y, rounded
+    if (__builtin_expect(std::fabs(r) > binade * margin, 0)) {
+      v = extendedStep(v, d, *factor);
+    } else {
+      v = y;
+    }
+  }
+  p = q;
+  return v;
+}
+
+}  // namespace
+
+const char* addFractionDigits(double& value, int sign, std::size_t place, const char* digits,
+                              const char* end) {
+  const char* p = digits;
+  if (place < factorCount && std::isfinite(value) && fusedMultiplyAdd()) {
+    const std::size_t room = factorCount - place;
+    const char* const limit = static_cast<std::size_t>(end - digits) > room ? digits + room : end;
+    value = sign < 0 ? -fusedSteps(-value, place, p, limit) : fusedSteps(value, place, p, limit);
+    if (p < limit || p == end) return p;  // a character other than a digit, or the end
+    place += static_cast<std::size_t>(p - digits);
+  }
+  return extendedSteps(value, sign, place, p, end);
+}
 
 long double powerOfTen(int exponent) {
   if (exponent < -4932) return 0.0L;

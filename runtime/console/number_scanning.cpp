@@ -11,7 +11,6 @@
 #include "runtime/console/number_scanning.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
@@ -24,8 +23,8 @@ namespace {
 // mistaken for nothing typed.
 constexpr int longestScanned = 32766;
 
-// The stored double nearest to 0.1, by which the fraction is scaled.
-constexpr double tenth = 0.1;
+// Whole numbers below this take one more digit exactly (x 10 + 9 < 2^53).
+constexpr uint64_t exactWholeLimit = ((1ULL << 53) - 9) / 10;
 
 // Powers of ten the platform gives from its exact table (and their
 // reciprocals) without the library.
@@ -44,9 +43,7 @@ struct Line {
 };
 
 Line lineOf(const RtString& s) {
-  const char* t = cStr(s);
-  const std::size_t length = std::strlen(t);
-  return Line{t, length > longestScanned ? longestScanned : static_cast<int>(length)};
+  return Line{cStr(s), s.length > longestScanned ? longestScanned : static_cast<int>(s.length)};
 }
 
 int16_t invalidAt(int p) { return static_cast<int16_t>(p + 1); }
@@ -156,22 +153,28 @@ void scanExponent(const Line& line, int e, bool digitSeen, double& value, int16_
   code = exponentSeen ? 0 : missingAt(m);
 }
 
-// The fraction after the point at j. out: value, code.
+// The fraction after the point at j. Each run of digits between spaces
+// goes to the platform's fraction steps at once. out: value, code.
 void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& value, int16_t& code) {
-  double scale = sign * tenth;
-  for (int k = j + 1; k < line.length; ++k) {
-    if (line.space(k)) continue;
+  int place = 0;
+  int k = j + 1;
+  while (k < line.length) {
+    if (line.space(k)) {
+      ++k;
+      continue;
+    }
     if (line.exponentLetter(k)) {
       scanExponent(line, k, digitSeen, value, code);
       return;
     }
-    const int d = line.digit(k);
-    if (d < 0) {
+    if (line.digit(k) < 0) {
       code = invalidAt(k);
       return;
     }
-    value = stored(static_cast<long double>(value) + static_cast<long double>(d) * scale);
-    scale = stored(static_cast<long double>(scale) * tenth);
+    const char* stop = platform::numeric::addFractionDigits(
+        value, sign, static_cast<std::size_t>(place), line.text + k, line.text + line.length);
+    place += static_cast<int>(stop - (line.text + k));
+    k = static_cast<int>(stop - line.text);
     digitSeen = true;
   }
   code = digitSeen ? 0 : missingAt(j + 1);
@@ -184,23 +187,39 @@ void scanRealSteps(const RtString& text, double& value, int16_t& code) {
   int sign = 1;
   if (!openScan(line, i, sign, code)) return;
   bool digitSeen = false;
+  // The whole digits gather in an integer while every step is exact, below
+  // 2^53, which gives the value the steps would; then value holds them.
+  uint64_t whole = 0;
+  bool exact = true;
+  auto settle = [&] {
+    if (exact) value = static_cast<double>(whole);
+    exact = false;
+  };
   int j = i;
   for (; j < line.length; ++j) {
     if (line.space(j)) continue;
     if (line.text[j] == '.') break;
     if (line.exponentLetter(j)) {
+      settle();
       value = sign * value;
       scanExponent(line, j, digitSeen, value, code);
       return;
     }
     const int d = line.digit(j);
     if (d < 0) {
+      settle();
       code = invalidAt(j);
       return;
     }
-    value = stored(static_cast<long double>(d) + static_cast<long double>(value) * 10.0L);
     digitSeen = true;
+    if (exact && whole <= exactWholeLimit) {
+      whole = whole * 10 + static_cast<unsigned>(d);
+      continue;
+    }
+    settle();
+    value = stored(static_cast<long double>(d) + static_cast<long double>(value) * 10.0L);
   }
+  settle();
   if (j == line.length && !digitSeen) {
     code = missingAt(i);
     return;

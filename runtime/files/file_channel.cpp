@@ -209,12 +209,11 @@ void readLineLimited(RtString& line, int16_t count, int16_t& ended) {
     if (byte != 0) keep(&byte, 1);
   }
   kept[length] = '\0';
-  if (kept != local) return;
-  if (line.text != nullptr && line.capacity >= length) {
-    std::memcpy(line.text, local, static_cast<std::size_t>(length) + 1);
-  } else {
-    assignText(line, local);
+  if (kept != local) {
+    line.length = static_cast<uint32_t>(length);  // written straight into its buffer
+    return;
   }
+  assignText(line, local);
 }
 
 void readLine(RtString& line, int16_t& ended) {

@@ -1,11 +1,11 @@
 // Case conversion and integer text. The case conversions copy the text a
-// byte at a time into a work area of the join limit, turning only the 26
-// letters of one case, which is what building the result by appending one
-// character after another gives, without a temporary per character. The
-// integer conversions stand on the platform's decimal text services.
+// byte at a time into the result, at most the join limit of it, turning
+// only the 26 letters of one case, which is what building the result by
+// appending one character after another gives, without a temporary per
+// character. The integer conversions stand on the platform's decimal text
+// services.
 #include "runtime/strings/case_and_integers.h"
 
-#include <cstring>
 #include <utility>
 
 #include "platform/numeric/integer_text.h"
@@ -15,21 +15,21 @@ namespace {
 
 // text's first 256 characters with the bytes from..to moved by shift.
 RtString shiftedCase(const RtString& text, unsigned char from, unsigned char to, int shift) {
-  char work[joinLimit + 1];
+  const std::size_t length = text.length < joinLimit ? text.length : joinLimit;
+  RtString result(detail::unfilled, length);
   const char* source = cStr(text);
-  std::size_t i = 0;
-  for (; i < joinLimit && source[i] != '\0'; ++i) {
+  for (std::size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(source[i]);
-    work[i] = static_cast<char>(c >= from && c <= to ? c + shift : c);
+    result.text[i] = static_cast<char>(c >= from && c <= to ? c + shift : c);
   }
-  work[i] = '\0';
-  return RtString(work);
+  return result;
 }
 
 RtString decimal(int32_t value) {
-  char work[platform::numeric::decimalTextSize];
-  platform::numeric::decimalText(value, work);
-  return RtString(work);
+  RtString result(detail::unfilled,
+                  static_cast<std::size_t>(platform::numeric::decimalLength(value)));
+  platform::numeric::writeDecimal(value, result.text);
+  return result;
 }
 
 }  // namespace
@@ -62,25 +62,15 @@ int16_t textToInt(RtString text) {
   return static_cast<int16_t>(textToLong(std::move(text)));
 }
 
-// The second names hand on a copy of their own and then release the
-// argument they were given.
-int32_t longOf(RtString text) {
-  const int32_t value = textToLong(RtString(text));
-  release(text);
-  return value;
-}
-
-int16_t intOf(RtString text) {
-  const int16_t value = textToInt(RtString(text));
-  release(text);
-  return value;
-}
+// The second names hand on the argument they were given, which is theirs
+// to release: the copy they would make of it would be the same text.
+int32_t longOf(RtString text) { return textToLong(std::move(text)); }
+int16_t intOf(RtString text) { return textToInt(std::move(text)); }
 
 int16_t digitAt(RtString text, int16_t position) {
   int16_t result = -1;
-  if (position >= 0 && static_cast<std::size_t>(position) < std::strlen(cStr(text))) {
-    const int16_t c =
-        static_cast<int8_t>(static_cast<unsigned char>(scratchSlice(text, position, position)[0]));
+  if (position >= 0 && static_cast<uint32_t>(position) < text.length) {
+    const int16_t c = static_cast<int8_t>(static_cast<unsigned char>(text.text[position]));
     result = c > '9' ? -1 : static_cast<int16_t>(c - '0');
   }
   release(text);

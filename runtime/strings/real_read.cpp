@@ -7,10 +7,11 @@
 // long double (the platform's extended precision) and stores the result as a
 // double. While the whole-number digits form an integer below 2^53 every such
 // step is exact, so they are gathered in an integer until then, which gives
-// the same value faster. The exponent step never forms 0 x infinity: a zero
-// against an infinite power of ten, and an overflowed value against a
-// vanishing one, give a zero of the value's sign, so no text gives a
-// not-a-number value.
+// the same value faster; the fraction's steps are the platform's, which
+// form exactly the same steps faster. The exponent step never forms
+// 0 x infinity: a zero against an infinite power of ten, and an overflowed
+// value against a vanishing one, give a zero of the value's sign, so no
+// text gives a not-a-number value.
 // Steps that could overflow run with the floating-point traps held, so a
 // value beyond the range of a double becomes the signed infinity.
 #include "runtime/strings/real_read.h"
@@ -18,7 +19,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
@@ -27,7 +27,6 @@ namespace rt {
 namespace {
 
 constexpr float ten = 10.0f;                   // the whole-number step's factor, a single
-constexpr double tenth = 0.1;                  // the fraction's factor, the double nearest to 0.1
 constexpr double overflowRisk = DBL_MAX / 16;  // a whole-number step above this may overflow
 constexpr uint64_t exactWholeLimit = ((1ULL << 53) - 9) / 10;  // x 10 + 9 stays below 2^53
 
@@ -41,7 +40,6 @@ struct Reading {
   double value = 0.0;
   int16_t sign = 1;
   bool digitSeen = false;
-  double factor = 0.0;
   uint16_t exponent = 0;  // wraps at 16 bits
   int16_t exponentSign = 1;
 
@@ -58,9 +56,8 @@ int digitOf(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 bool isExponentLetter(char c) { return c == 'E' || c == 'e'; }
 
-double withSign(int16_t sign, double value) {
-  return static_cast<double>(static_cast<long double>(sign) * value);
-}
+// sign x value, which is exact: the value or its negation.
+double withSign(int16_t sign, double value) { return sign < 0 ? -value : value; }
 
 // value x 10^(exponentSign x exponent), the product in 16 bits as it wraps.
 double exponentApplied(Reading& r) {
@@ -97,19 +94,27 @@ double readExponent(Reading& r, std::size_t k) {
   return exponentApplied(r);
 }
 
-// The fraction, from the point at i on.
+// The fraction, from the point at i on. Each run of digits between spaces
+// goes to the platform's fraction steps at once.
 double readFraction(Reading& r, std::size_t i) {
   r.value = withSign(r.sign, r.value);
   if (i == r.length - 1 && !r.digitSeen) return r.value;
-  r.factor = withSign(r.sign, tenth);
-  for (std::size_t j = i + 1; j < r.length; ++j) {
-    const char c = r.text[j];
-    if (c == ' ') continue;
+  const char* const text = r.text;
+  const std::size_t length = r.length;
+  std::size_t place = 0;
+  std::size_t j = i + 1;
+  while (j < length) {
+    const char c = text[j];
+    if (c == ' ') {
+      ++j;
+      continue;
+    }
     if (isExponentLetter(c)) return r.digitSeen ? readExponent(r, j) : r.value;
-    const int d = digitOf(c);
-    if (d < 0) return r.value;
-    r.value = static_cast<double>(r.value + static_cast<long double>(d) * r.factor);
-    r.factor = static_cast<double>(static_cast<long double>(tenth) * r.factor);
+    if (digitOf(c) < 0) break;
+    const char* stop =
+        platform::numeric::addFractionDigits(r.value, r.sign, place, text + j, text + length);
+    place += static_cast<std::size_t>(stop - (text + j));
+    j = static_cast<std::size_t>(stop - text);
     r.digitSeen = true;
   }
   return r.value;
@@ -177,7 +182,7 @@ double heldReading(Reading r) { return readReal(r); }
 // with the traps held.
 double readText(const RtString& text) {
   const char* s = cStr(text);
-  const std::size_t length = std::strlen(s);
+  const std::size_t length = text.length;
   Reading quick{s, length, false};
   const double value = readReal(quick);
   if (!quick.needsHold) return value;

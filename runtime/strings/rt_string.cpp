@@ -1,31 +1,21 @@
-// RtString: construction, assignment, concatenation, comparison and the
-// scratch buffer. Every buffer is taken from and given back to the two
-// functions below, which count them, so tests can see that a by-value
-// argument was released and that an assignment that fits allocates nothing.
+// RtString: the heap buffers of long texts, assignment, concatenation,
+// comparison and the scratch buffer.
 //
-// The passing convention makes a buffer for every by-value argument and every
-// result, most of them a screen line or shorter and gone again at once. Those
-// small buffers are kept for reuse in a few size classes instead of going
-// back to the heap each time: the heap's own bookkeeping would otherwise cost
-// more than the copying. A kept buffer is poisoned for AddressSanitizer, and
-// only the bytes asked for are unpoisoned when it is handed out again, so the
-// sanitizer build still sees every stray access.
+// The passing convention makes a copy for every by-value argument and a
+// value for every result, most of them a screen line or shorter and gone
+// again at once. A text of up to 15 characters is held inside the value and
+// costs no buffer at all; the heap buffers of longer ones are kept for reuse
+// instead of going back to the heap each time, since the heap's own
+// bookkeeping would otherwise cost more than the copying. The sanitizer
+// build still sees every stray access: the unused bytes of a buffer, kept
+// or in use, are poisoned.
 #include "runtime/strings/rt_string.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOVRIN_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TOVRIN_ASAN 1
-#endif
-#ifdef TOVRIN_ASAN
-#include <sanitizer/asan_interface.h>
+#ifdef TOVRIN_STRING_ASAN
 #define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
 #else
@@ -34,6 +24,7 @@
 #endif
 
 namespace rt {
+
 namespace {
 
 // Buffers of up to 272 bytes (a slice of 257 and its terminator, rounded up)
@@ -50,8 +41,6 @@ struct BufferClass {
 
 struct StringState {
   char scratch[sliceLimit + 1] = {};
-  std::size_t liveBuffers = 0;
-  std::size_t allocations = 0;
   BufferClass classes[classCount] = {};
 };
 StringState state;
@@ -61,55 +50,35 @@ int classOf(std::size_t bytes) {
   return bytes <= keptLimitBytes ? static_cast<int>((bytes - 1) / classBytes) : -1;
 }
 
-[[gnu::always_inline]] inline char* allocateBuffer(std::size_t bytes) {
-  const int c = classOf(bytes);
-  char* buffer = nullptr;
-  if (c < 0) {
-    buffer = static_cast<char*>(std::malloc(bytes));
-  } else if (state.classes[c].count > 0) {
-    buffer = state.classes[c].kept[--state.classes[c].count];
-    UNPOISON(buffer, bytes);
-  } else {
-    const std::size_t classSize = static_cast<std::size_t>(c + 1) * classBytes;
-    buffer = static_cast<char*>(std::malloc(classSize));
-    if (buffer != nullptr) POISON(buffer + bytes, classSize - bytes);
-  }
-  if (buffer == nullptr) std::abort();  // no recovery of its own for an empty heap
-  ++state.liveBuffers;
-  ++state.allocations;
-  return buffer;
+bool heldInside(const RtString& s) { return s.text == s.local; }
+
+// Gives target, whose buffer is too small for length characters, the one of
+// the capacity for length in its place, with text copied in. text lies
+// outside the old buffer: the target's own text would have fitted it.
+void replaceBuffer(RtString& target, const char* text, std::size_t length) {
+  ++detail::buffersReplaced;
+  if (!heldInside(target)) detail::giveHeapBuffer(target.text, target.capacity);
+  detail::placeBuffer(target, length);
+  std::memcpy(target.text, text, length);
 }
 
-// capacity is the one the buffer was made for: it was made with capacity + 1
-// bytes (2 for the empty value, whose class is the same), or it is above the
-// kept sizes either way.
-[[gnu::always_inline]] inline void freeBuffer(char* buffer, int16_t capacity) {
-  --state.liveBuffers;
-  const int c = classOf(static_cast<std::size_t>(capacity) + 1);
-  if (c >= 0 && state.classes[c].count < keptPerClass) {
-    POISON(buffer, static_cast<std::size_t>(c + 1) * classBytes);
-    state.classes[c].kept[state.classes[c].count++] = buffer;
+// The target's text becomes length bytes of text: into its own buffer while
+// they fit, into a new one otherwise. A released target takes a new buffer.
+void assignBytes(RtString& target, const char* text, std::size_t length) {
+  if (target.text == nullptr) {  // alive again, with a buffer of its own
+    detail::construct(target, text, length);
     return;
   }
-  std::free(buffer);
+  if (static_cast<std::size_t>(target.capacity) >= length) {
+    if (heldInside(target)) UNPOISON(target.local, length + 1);
+    std::memmove(target.text, text, length);
+    target.text[length] = '\0';
+    if (heldInside(target)) detail::poisonLocal(target, length + 1);
+    target.length = static_cast<uint32_t>(length);
+    return;
+  }
+  replaceBuffer(target, text, length);
 }
-
-// Capacities are 16-bit; a longer text (a long command-line word, say) keeps
-// its whole buffer and records the largest capacity the field can hold, so
-// that length <= capacity fails only in the safe direction: the next
-// assignment of a text longer than 32767 bytes takes a new buffer.
-int16_t capacityFor(std::size_t length) {
-  return length > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length);
-}
-
-void construct(RtString& s, const char* text, std::size_t length) {
-  s.text = allocateBuffer(length + 1);
-  std::memcpy(s.text, text, length);
-  s.text[length] = '\0';
-  s.capacity = capacityFor(length);
-}
-
-const char* bufferText(const RtString& s) { return s.text != nullptr ? s.text : ""; }
 
 int16_t orderOf(const char* left, const char* right, bool foldCase) {
   auto fold = [foldCase](unsigned char c) -> int {
@@ -122,204 +91,174 @@ int16_t orderOf(const char* left, const char* right, bool foldCase) {
   }
 }
 
-// Both concatenations: left into the scratch buffer, then as much of right
-// as keeps the join at 256 characters.
-RtString join(const RtString& left, const char* right) {
-  const char* l = bufferText(left);
-  std::size_t leftLength = std::strlen(l);
+// memcpy itself, where the compiler can bound the size: it would expand
+// such a copy into a "rep movs", which is slow to start for a line's bytes.
+[[gnu::noinline]] void copyBytes(char* to, const char* from, std::size_t n) {
+  std::memcpy(to, from, n);
+}
+
+// Both concatenations: left, then as much of right as keeps the join at
+// 256 characters, built straight into the result.
+RtString join(const RtString& left, const char* right, std::size_t rightLength) {
+  std::size_t leftLength = left.length;
   if (leftLength > joinLimit) leftLength = joinLimit;
-  std::memcpy(state.scratch, l, leftLength);
-  std::size_t rightLength = std::strlen(right);
   if (leftLength + rightLength > joinLimit) rightLength = joinLimit - leftLength;
-  std::memcpy(state.scratch + leftLength, right, rightLength);
-  state.scratch[leftLength + rightLength] = '\0';
-  return RtString(state.scratch, leftLength + rightLength);
-}
-
-// The length of text when it ends before reach, else reach: memchr stops at
-// the terminator, so the text is read no further than a slice reaches.
-std::size_t lengthWithin(const char* text, std::size_t reach) {
-  const void* end = std::memchr(text, '\0', reach);
-  return end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : reach;
-}
-
-// Fills the scratch buffer with the count characters from first (first
-// within the known length, count <= 257): the text's, then zero bytes, then
-// the terminator. Returns the number of the text's characters.
-std::size_t fillSlice(const char* text, std::size_t known, std::size_t first, std::size_t count) {
-  const std::size_t copied = known - first;
-  std::memcpy(state.scratch, text + first, copied);
-  if (copied == count) {  // the usual slice, all within the text: the terminator alone
-    state.scratch[copied] = '\0';
-  } else {
-    std::memset(state.scratch + copied, 0, count - copied + 1);
-  }
-  return copied;
-}
-
-// The character count of a slice from first to last, at most 257.
-std::size_t sliceCount(int16_t first, int16_t last) {
-  const int count = last - first + 1;
-  return static_cast<std::size_t>(count > sliceLimit ? sliceLimit : count);
+  RtString result(detail::unfilled, leftLength + rightLength);
+  copyBytes(result.text, cStr(left), leftLength);
+  copyBytes(result.text + leftLength, right, rightLength);
+  return result;
 }
 
 }  // namespace
 
-RtString::RtString() : text(allocateBuffer(2)), capacity(0) { text[0] = '\0'; }
+namespace detail {
 
-RtString::RtString(const char* terminated) {
-  const char* source = terminated != nullptr ? terminated : "";
-  construct(*this, source, std::strlen(source));
+char* takeHeapBuffer(std::size_t bytes) {
+  ++heapBuffersTaken;
+  const int c = classOf(bytes);
+  if (c >= 0 && state.classes[c].count > 0) {
+    char* buffer = state.classes[c].kept[--state.classes[c].count];
+    UNPOISON(buffer, bytes);
+    return buffer;
+  }
+  const std::size_t size = c < 0 ? bytes : static_cast<std::size_t>(c + 1) * classBytes;
+  char* buffer = static_cast<char*>(std::malloc(size));
+  if (buffer == nullptr) std::abort();  // no recovery of its own for an empty heap
+  POISON(buffer + bytes, size - bytes);
+  return buffer;
 }
 
-RtString::RtString(const char* source, std::size_t length) { construct(*this, source, length); }
-
-RtString::RtString(const RtString& source) {
-  const char* t = bufferText(source);
-  construct(*this, t, std::strlen(t));
+void giveHeapBuffer(char* buffer, int16_t capacity) {
+  const int c = classOf(static_cast<std::size_t>(capacity) + 1);
+  if (c < 0 || state.classes[c].count == keptPerClass) {
+    std::free(buffer);
+    return;
+  }
+  POISON(buffer, static_cast<std::size_t>(c + 1) * classBytes);
+  state.classes[c].kept[state.classes[c].count++] = buffer;
 }
 
-RtString::RtString(RtString&& source) noexcept : text(source.text), capacity(source.capacity) {
-  source.text = nullptr;
-  source.capacity = 0;
+// Out of a kept buffer, a text of up to a line's length and its
+// terminator go over in 16-byte blocks, which lie within the source's size
+// class and the new buffer's: quicker than memcpy for so few bytes (the
+// sanitizer build copies only the text and terminator).
+void copyLong(RtString& s, const RtString& source) {
+  makeBuffer(s, source.length);
+#ifndef TOVRIN_STRING_ASAN
+  if (source.length < 128 && classOf(static_cast<std::size_t>(source.capacity) + 1) >= 0) {
+    for (std::size_t i = 0; i <= source.length; i += classBytes)
+      std::memcpy(s.text + i, source.text + i, classBytes);
+    return;
+  }
+#endif
+  std::memcpy(s.text, source.text, source.length + 1);
 }
+
+void tooLong() { std::abort(); }
+
+}  // namespace detail
 
 RtString& RtString::operator=(const RtString& source) {
-  if (this != &source) assignText(*this, bufferText(source));
+  if (this != &source) assignBytes(*this, cStr(source), source.length);
   return *this;
 }
-
-RtString& RtString::operator=(RtString&& source) noexcept {
-  if (this != &source) {
-    release(*this);
-    text = source.text;
-    capacity = source.capacity;
-    source.text = nullptr;
-    source.capacity = 0;
-  }
-  return *this;
-}
-
-RtString::~RtString() { release(*this); }
-
-void release(RtString& s) {
-  if (s.text != nullptr) freeBuffer(s.text, s.capacity);
-  s.text = nullptr;
-}
-
-const char* cStr(const RtString& s) { return bufferText(s); }
 
 void assignText(RtString& target, const char* text) {
   const char* source = text != nullptr ? text : "";
-  const std::size_t length = std::strlen(source);
-  if (target.text != nullptr && static_cast<std::size_t>(target.capacity) >= length) {
-    std::memmove(target.text, source, length + 1);
-    return;
-  }
-  char* old = target.text;
-  const int16_t oldCapacity = target.capacity;
-  construct(target, source, length);
-  if (old != nullptr) freeBuffer(old, oldCapacity);
+  assignBytes(target, source, std::strlen(source));
 }
 
+// A longer text than the target holds takes the argument's own buffer when
+// that is the buffer a new one would be: it has the text, and exactly the
+// capacity of its length.
 void assign(RtString& target, RtString value) {
-  assignText(target, bufferText(value));
-  release(value);
+  const bool takeOver = target.text != nullptr && target.text != value.text &&
+                        static_cast<std::size_t>(target.capacity) < value.length &&
+                        !heldInside(value) &&
+                        static_cast<std::size_t>(value.capacity) == value.length;
+  if (!takeOver) {
+    assignBytes(target, cStr(value), value.length);
+    release(value);
+    return;
+  }
+  if (!heldInside(target)) detail::giveHeapBuffer(target.text, target.capacity);
+  detail::poisonLocal(target, 0);
+  target.text = value.text;
+  target.capacity = value.capacity;
+  target.length = value.length;
+  value.text = nullptr;
+  value.length = 0;
+  ++detail::valuesReleased;  // the argument is released
 }
 
 RtString concatText(const RtString& left, const char* right) {
-  return join(left, right != nullptr ? right : "");
+  const char* r = right != nullptr ? right : "";
+  return join(left, r, strnlen(r, joinLimit));
 }
 
 RtString concat(const RtString& left, RtString right) {
-  RtString result = join(left, bufferText(right));
+  RtString result = join(left, cStr(right), right.length);
   release(right);
   return result;
 }
 
-int16_t equalsText(const RtString& left, const char* right) {
-  return orderOf(bufferText(left), right != nullptr ? right : "", false) == 0 ? 1 : 0;
-}
-
 int16_t equals(const RtString& left, RtString right) {
-  const int16_t result = equalsText(left, bufferText(right));
+  const int16_t result =
+      left.length == right.length && std::memcmp(cStr(left), cStr(right), left.length) == 0 ? 1 : 0;
   release(right);
   return result;
 }
 
 int16_t compareText(const RtString& left, const char* right) {
-  return orderOf(bufferText(left), right != nullptr ? right : "", false);
+  return orderOf(cStr(left), right != nullptr ? right : "", false);
 }
 
 int16_t compare(const RtString& left, RtString right) {
-  const int16_t result = compareText(left, bufferText(right));
+  const int16_t result = compareText(left, cStr(right));
   release(right);
   return result;
 }
 
 int16_t equalsTextNoCase(const RtString& left, const char* right) {
-  return orderOf(bufferText(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
+  return orderOf(cStr(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
 }
 
 int16_t equalsNoCase(const RtString& left, RtString right) {
-  const int16_t result = equalsTextNoCase(left, bufferText(right));
+  const int16_t result = left.length == right.length ? equalsTextNoCase(left, cStr(right)) : 0;
   release(right);
   return result;
 }
 
 int16_t compareTextNoCase(const RtString& left, const char* right) {
-  return orderOf(bufferText(left), right != nullptr ? right : "", true);
+  return orderOf(cStr(left), right != nullptr ? right : "", true);
 }
 
 int16_t compareNoCase(const RtString& left, RtString right) {
-  const int16_t result = compareTextNoCase(left, bufferText(right));
+  const int16_t result = compareTextNoCase(left, cStr(right));
   release(right);
   return result;
 }
 
 // The count places are filled from the text and then with zero bytes, so a
-// slice reaching past the end stops at the end. The text is measured only as
-// far as the slice reaches, so walking a long text one character at a time
-// does not measure it whole every time. A call outside the stated
+// slice reaching past the end stops at the end. A call outside the stated
 // requirements gives the empty text rather than touching memory it must not.
 const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
-  const char* t = bufferText(s);
-  if (first < 0 || last < first - 1) {
+  if (first < 0 || last < first - 1 || static_cast<uint32_t>(first) > s.length) {
     state.scratch[0] = '\0';
     return state.scratch;
   }
-  const std::size_t count = sliceCount(first, last);
-  const std::size_t known = lengthWithin(t, static_cast<std::size_t>(first) + count);
-  if (known < static_cast<std::size_t>(first)) {  // first beyond the length
-    state.scratch[0] = '\0';
-    return state.scratch;
-  }
-  fillSlice(t, known, static_cast<std::size_t>(first), count);
+  const std::size_t count = detail::sliceCount(first, last);
+  const std::size_t rest = s.length - static_cast<std::size_t>(first);
+  const std::size_t copied = rest < count ? rest : count;
+  std::memcpy(state.scratch, cStr(s) + first, copied);
+  std::memset(state.scratch + copied, 0, count - copied + 1);
   return state.scratch;
 }
 
-RtString slice(const RtString& s, int16_t first, int16_t last) {
-  if (first < 0 || last < first) return RtString();
-  const char* t = bufferText(s);
-  const std::size_t count = sliceCount(first, last);
-  const std::size_t known = lengthWithin(t, static_cast<std::size_t>(first) + count);
-  if (known <= static_cast<std::size_t>(first)) return RtString();
-  return RtString(state.scratch, fillSlice(t, known, static_cast<std::size_t>(first), count));
-}
+std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << cStr(s); }
 
-RtString charAt(const RtString& s, int16_t position) {
-  const char* t = bufferText(s);
-  if (position < 0 || lengthWithin(t, static_cast<std::size_t>(position) + 1) <=
-                          static_cast<std::size_t>(position)) {
-    return RtString();
-  }
-  const char one[2] = {t[position], '\0'};
-  return RtString(one);
-}
-
-std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << bufferText(s); }
-
-std::size_t liveStringBuffers() { return state.liveBuffers; }
-std::size_t stringAllocations() { return state.allocations; }
+std::size_t liveStringBuffers() { return detail::valuesMade - detail::valuesReleased; }
+std::size_t stringAllocations() { return detail::valuesMade + detail::buffersReplaced; }
+std::size_t heapStringAllocations() { return detail::heapBuffersTaken; }
 
 }  // namespace rt

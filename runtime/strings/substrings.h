@@ -7,8 +7,9 @@
 // ends. A position outside the text, or a last position before the first,
 // gives the empty string; a slice holds at most 257 characters. Every string
 // argument is the operation's own copy and is released before it returns;
-// every string result belongs to the caller. The substrings are built in the
-// scratch buffer of RtString, so they overwrite it.
+// every string result belongs to the caller. All but the search are small
+// and defined here, inline, so that the copy a call makes of a variable and
+// releases again costs only its bytes.
 #pragma once
 
 #include <cstdint>
@@ -18,28 +19,87 @@
 namespace rt {
 
 // The characters from position to the end (at most 257).
-RtString strFrom(RtString text, int16_t position);
+inline RtString strFrom(RtString text, int16_t position);
 // The characters from first to last, both included, stopping early at the
 // end of the text (at most 257).
-RtString strMid(RtString text, int16_t first, int16_t last);
+inline RtString strMid(RtString text, int16_t first, int16_t last);
 
 // The number of characters before the terminator (32767 for a longer text).
-int16_t strLen(RtString text);
-int16_t strLength(RtString text);  // the same as strLen
+inline int16_t strLen(RtString text);
+inline int16_t strLength(RtString text);  // the same as strLen
 
 // The one-character string of the low byte of code; empty when that byte is 0.
-RtString strChr(int16_t code);
+inline RtString strChr(int16_t code);
 // The first character as a signed 8-bit code (bytes 128-255 give -128..-1);
 // 0 for the empty string.
-int16_t strAsc(RtString text);
+inline int16_t strAsc(RtString text);
 
 // sought when it occurs in text (case-sensitive), else the empty string. An
 // empty sought gives the empty string.
 RtString strFind(RtString text, RtString sought);
 
 // 1 when the first character is 'A'-'Z', -1 when it is 'a'-'z', else 0.
-int16_t isLetter(RtString text);
+inline int16_t isLetter(RtString text);
 // 1 when the first character is '0'-'9', else 0.
-int16_t isDigit(RtString text);
+inline int16_t isDigit(RtString text);
+
+// ---- The inline definitions ----
+
+namespace detail {
+// The first character as a signed 8-bit code; the empty text gives its
+// terminator, 0.
+inline int16_t firstCode(const RtString& s) {
+  return static_cast<int8_t>(static_cast<unsigned char>(cStr(s)[0]));
+}
+}  // namespace detail
+
+inline RtString strFrom(RtString text, int16_t position) {
+  // The slice runs to the end of the text, or to the slice limit before it.
+  const int16_t last = position > INT16_MAX - (sliceLimit - 1)
+                           ? INT16_MAX
+                           : static_cast<int16_t>(position + sliceLimit - 1);
+  RtString result = slice(text, position, last);
+  release(text);
+  return result;
+}
+
+inline RtString strMid(RtString text, int16_t first, int16_t last) {
+  RtString result = slice(text, first, last);
+  release(text);
+  return result;
+}
+
+inline int16_t strLen(RtString text) {
+  const std::size_t length = text.length;
+  release(text);
+  return length > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length);
+}
+
+inline int16_t strLength(RtString text) { return strLen(static_cast<RtString&&>(text)); }
+
+inline RtString strChr(int16_t code) {
+  const char c = static_cast<char>(code & 0xFF);
+  return c != '\0' ? RtString(&c, 1) : RtString();
+}
+
+inline int16_t strAsc(RtString text) {
+  const int16_t code = detail::firstCode(text);
+  release(text);
+  return code;
+}
+
+inline int16_t isLetter(RtString text) {
+  const int16_t c = detail::firstCode(text);
+  release(text);
+  if (c < 'A' || c > 'z') return 0;
+  if (c > 'Z' && c < 'a') return 0;
+  return 95 - c > 0 ? 1 : -1;
+}
+
+inline int16_t isDigit(RtString text) {
+  const int16_t c = detail::firstCode(text);
+  release(text);
+  return c >= '0' && c <= '9' ? 1 : 0;
+}
 
 }  // namespace rt

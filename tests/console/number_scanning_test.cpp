@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <string>
 
 #include "platform/numeric/fpu.h"
+#include "support/decimal_reference.h"
 #include "support/fixture.h"
+#include "support/stepwise_real.h"
 
 namespace {
 
@@ -233,6 +236,34 @@ TEST_F(ScanRealTest, LongTextPositions) {
   int32_t whole = 0;
   rt::scanInteger(RtString((digits + "-").c_str()), whole, code);
   EXPECT_EQ(code, 301);
+}
+
+TEST_F(ScanRealTest, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
+  for (const char* text : reference::twiceRoundedTexts) {
+    double value = 0;
+    int16_t code = 1;
+    rt::scanReal(RtString(text), value, code);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_EQ(value, reference::stepwiseReal(text)) << text;
+  }
+}
+
+// The scanner against the step-by-step reading of random number texts of
+// every kind: each is a valid number, and its value may differ from the
+// reference in the last bit only; those that do are counted.
+TEST_F(ScanRealTest, RandomTextsMatchTheStepwiseReading) {
+  const long n = reference::referenceCount(1000000);
+  long lastBit = 0;
+  const auto scan = [](const std::string& text) {
+    double value = 0;
+    int16_t code = 1;
+    rt::scanReal(RtString(text.c_str()), value, code);
+    return code == 0 ? value
+                     : std::numeric_limits<double>::quiet_NaN();  // each text is a valid number
+  };
+  EXPECT_EQ(reference::firstBeyondTheLastBit(scan, 20240612, n, lastBit), "");
+  std::cout << "scanReal: " << lastBit << " of " << n
+            << " texts differ from the stepwise reading in the last bit\n";
 }
 
 }  // namespace

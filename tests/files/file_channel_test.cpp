@@ -23,6 +23,7 @@
 #include "platform/testing/script.h"
 #include "platform/testing/testing.h"
 #include "runtime/console/output_routing.h"
+#include "runtime/strings/substrings.h"
 #include "support/ending_report.h"
 #include "support/environment.h"
 #include "support/fixture.h"
@@ -119,6 +120,7 @@ TEST_F(FileChannelTest, ReadLineLimited) {
   EXPECT_EQ(ended, 0);
   rt::readLineLimited(line, 3, ended);
   EXPECT_STREQ(rt::cStr(line), "abc");
+  EXPECT_EQ(rt::strLen(line), 3);  // read straight into the line's buffer, its length kept
   EXPECT_EQ(ended, 0);
   rt::readLineLimited(line, 10, ended);
   EXPECT_STREQ(rt::cStr(line), "def");

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <string>
 
 #include "platform/numeric/fpu.h"
+#include "support/decimal_reference.h"
 #include "support/fixture.h"
+#include "support/stepwise_real.h"
 
 namespace {
 
@@ -130,6 +133,22 @@ TEST_F(RealRead, SinglePrecisionAndSecondEntryPoints) {
   EXPECT_EQ(rt::textToReal(kept), 12.5);
   EXPECT_STREQ(rt::cStr(kept), "12.5");
   EXPECT_EQ(rt::liveStringBuffers(), before + 1);  // every copy released
+}
+
+TEST_F(RealRead, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
+  for (const char* text : reference::twiceRoundedTexts)
+    expectRead(text, reference::stepwiseReal(text));
+}
+
+// The reader against the step-by-step reading of random number texts of
+// every kind; a result may differ from it in the last bit only, and those
+// that do are counted.
+TEST_F(RealRead, RandomTextsMatchTheStepwiseReading) {
+  const long n = reference::referenceCount(1000000);
+  long lastBit = 0;
+  EXPECT_EQ(reference::firstBeyondTheLastBit(read, 20240611, n, lastBit), "");
+  std::cout << "textToReal: " << lastBit << " of " << n
+            << " texts differ from the stepwise reading in the last bit\n";
 }
 
 }  // namespace

@@ -72,6 +72,50 @@ TEST_F(RtStringValue, AssignmentReusesTheBufferWhileTheTextFits) {
   EXPECT_EQ(rt::stringAllocations(), allocations + 2);
 }
 
+// Texts of up to 15 characters are held inside the value: making, copying,
+// joining and slicing them takes nothing from the heap, while the capacity
+// and the counts of buffers read as for any other text.
+TEST_F(RtStringValue, ShortTextsTakeNoHeapBuffer) {
+  const std::size_t heap = rt::heapStringAllocations();
+  const std::size_t buffers = rt::stringAllocations();
+  RtString word("fifteen letters");
+  RtString copy(word);
+  RtString joined = rt::concat(RtString("tea"), RtString(" for two"));
+  RtString part = rt::slice(word, 3, 6);
+  rt::assignText(copy, "a");
+  rt::assignText(copy, "fifteen letterz");  // fits: capacity 15
+  RtString empty;
+  EXPECT_EQ(rt::heapStringAllocations(), heap);
+  EXPECT_EQ(rt::stringAllocations(), buffers + 7);
+  EXPECT_EQ(text(joined), "tea for two");
+  EXPECT_EQ(joined.capacity, 11);
+  EXPECT_EQ(text(part), "teen");
+  EXPECT_EQ(copy.capacity, 15);
+  EXPECT_EQ(text(copy), "fifteen letterz");
+
+  RtString longer("sixteen letters!");
+  EXPECT_EQ(rt::heapStringAllocations(), heap + 1);
+  rt::assignText(copy, "sixteen letters!");  // longer than its capacity: a buffer of the heap
+  EXPECT_EQ(rt::heapStringAllocations(), heap + 2);
+  EXPECT_EQ(copy.capacity, 16);
+  EXPECT_EQ(text(copy), "sixteen letters!");
+}
+
+// An assignment that needs a new buffer takes over a temporary argument's
+// own, which has the text and the capacity a new one would have.
+TEST_F(RtStringValue, AssignmentTakesOverATemporarysBuffer) {
+  RtString target("ab");
+  const std::string forty = letters(40);
+  const std::size_t heap = rt::heapStringAllocations();
+  rt::assign(target, RtString(forty.c_str()));
+  EXPECT_EQ(rt::heapStringAllocations(), heap + 1);  // the argument's, and no other
+  EXPECT_EQ(text(target), forty);
+  EXPECT_EQ(target.capacity, 40);
+  rt::assign(target, RtString("hello"));  // fits: the target keeps its buffer and capacity
+  EXPECT_EQ(text(target), "hello");
+  EXPECT_EQ(target.capacity, 40);
+}
+
 TEST_F(RtStringValue, AssignmentOfItsOwnTextIsSafe) {
   RtString s("abcdef");
   rt::assignText(s, rt::cStr(s) + 2);
@@ -267,25 +311,36 @@ constexpr bool addressSanitizer = false;
 constexpr bool addressSanitizer = false;
 #endif
 
-// Small buffers are kept for reuse; the sanitizer build must still see a
-// write past the end of a reused buffer and a read of a released one.
+// Short texts are held inside the value and heap buffers are kept for
+// reuse; the sanitizer build must still see a write past the end of either
+// (a reused heap buffer among them) and a read of a released one.
 TEST_F(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
   if (!addressSanitizer) GTEST_SKIP() << "only the sanitizer build watches memory";
   EXPECT_DEATH(
       {
         { RtString first("0123456789"); }
-        RtString reused("abc");  // same size class: the buffer just kept
+        RtString reused("abc");  // held inside the value
         const_cast<volatile char*>(reused.text)[5] = 'x';
       },
       "AddressSanitizer");
   EXPECT_DEATH(
       {
-        RtString gone("abc");
-        char* text = gone.text;
-        rt::release(gone);
-        std::printf("%c", const_cast<volatile char*>(text)[0]);
+        { RtString first(letters(40).c_str()); }
+        RtString reused(letters(35).c_str());  // same size class: the buffer just kept
+        const_cast<volatile char*>(reused.text)[38] = 'x';
       },
       "AddressSanitizer");
+  for (const int length : {3, 30}) {
+    EXPECT_DEATH(
+        {
+          RtString gone(letters(length).c_str());
+          char* text = gone.text;
+          rt::release(gone);
+          std::printf("%c", const_cast<volatile char*>(text)[0]);
+        },
+        "AddressSanitizer")
+        << length;
+  }
 }
 
 TEST_F(BufferReuse, ReusedBuffersHoldTheirNewText) {
