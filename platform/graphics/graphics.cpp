@@ -14,6 +14,10 @@
 #include "platform/testing/testing.h"
 
 namespace platform::graphics {
+
+static_assert(cellWidth == glyphWidth && cellHeight == glyphHeight,
+              "a text cell is one glyph of the console font");
+
 namespace {
 
 constexpr const char* systemFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
