@@ -13,6 +13,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 #include "platform/graphics/graphics.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -22,9 +26,11 @@
 #include "platform/numeric/fpu.h"
 #include "platform/screen/console.h"
 #include "platform/screen/display.h"
+#include "platform/screen/screenshot.h"
 #include "platform/screen/terminal_display.h"
 #include "platform/screen/transcript.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/text_window.h"
 #include "platform/sdl/window.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/clock.h"
@@ -32,12 +38,65 @@
 #include "platform/system/terminal.h"
 
 namespace platform {
+namespace {
 
-void start() {
+// The display as chosen, falling back as the choice says. A window that
+// cannot be opened is said in one line on stderr.
+display::Backend* startDisplay(DisplayChoice choice, bool outputIsTerminal) {
+  if (choice == DisplayChoice::window) {
+    std::string reason;
+    if (display::Backend* window = sdl::startWindowDisplay(reason)) return window;
+    std::fprintf(stderr, "tovrin: no window can be opened: %s; using the %s\n", reason.c_str(),
+                 outputIsTerminal ? "terminal" : "transcript");
+  }
+  if (choice == DisplayChoice::terminal && !outputIsTerminal) {
+    std::fprintf(stderr, "tovrin: the standard output is not a terminal; using the transcript\n");
+  }
+  display::Backend* shown = outputIsTerminal && choice != DisplayChoice::transcript
+                                ? display::startTerminalDisplay()
+                                : nullptr;
+  return shown != nullptr ? shown : display::startTranscript();
+}
+
+}  // namespace
+
+bool displayChoiceNamed(std::string_view name, DisplayChoice& choice) {
+  constexpr std::pair<std::string_view, DisplayChoice> names[] = {
+      {"terminal", DisplayChoice::terminal},
+      {"window", DisplayChoice::window},
+      {"transcript", DisplayChoice::transcript},
+  };
+  for (const auto& [known, value] : names) {
+    if (name == known) {
+      choice = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+StartOptions chosenOptions(std::string_view display, std::string_view screenshot) {
+  StartOptions options;
+  const char* variable = std::getenv("TOVRIN_DISPLAY");
+  const std::string_view name = !display.empty() ? display : variable != nullptr ? variable : "";
+  if (!name.empty() && !displayChoiceNamed(name, options.display)) {
+    std::fprintf(
+        stderr, "tovrin: %s%.*s names no display (terminal, window, transcript); ignored\n",
+        display.empty() ? "TOVRIN_DISPLAY=" : "", static_cast<int>(name.size()), name.data());
+  }
+  const char* file = std::getenv("TOVRIN_SCREENSHOT");
+  options.screenshot = !screenshot.empty() ? screenshot : file != nullptr ? file : "";
+  return options;
+}
+
+void start() { start(chosenOptions()); }
+
+void start(const StartOptions& options) {
   process::keepStandardDescriptors();
   clock::useReal();
   speaker::setBackend(sdl::speakerBackend());
   graphics::setWindow(sdl::window());
+  screenshot::request(options.screenshot);
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   // Settings first, handlers next: nothing may change the terminal before
@@ -51,13 +110,18 @@ void start() {
       terminal::enterRaw(STDIN_FILENO, outputIsTerminal ? STDOUT_FILENO : STDIN_FILENO)) {
     keyboard::setBackend(keyboard::terminalBackend(STDIN_FILENO));
     mouse::setBackend(mouse::terminalBackend());
+  } else if (options.display == DisplayChoice::window) {
+    // The window's keys are the keyboard; a pipe or a file on stdin, or
+    // nothing at all from a desktop's start, is not read.
+    keyboard::setBackend(nullptr);
   } else {
     keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
   }
 
   console::connect();
-  display::Backend* shown = outputIsTerminal ? display::startTerminalDisplay() : nullptr;
-  display::setBackend(shown != nullptr ? shown : display::startTranscript());
+  display::Backend* shown = startDisplay(options.display, outputIsTerminal);
+  if (keyboard::backend() == nullptr) keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
+  display::setBackend(shown);
   display::refresh();
   // Asked once the first screen is out, so the start waits for nothing.
   if (shown != nullptr) terminal::queryKeyboard();

@@ -10,6 +10,7 @@
 
 #include "platform/graphics/console_font.h"
 #include "platform/graphics/png_writer.h"
+#include "platform/graphics/system_font.h"
 #include "platform/screen/screen.h"
 #include "platform/testing/testing.h"
 
@@ -20,7 +21,6 @@ static_assert(cellWidth == glyphWidth && cellHeight == glyphHeight,
 
 namespace {
 
-constexpr const char* systemFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
 constexpr int16_t vgaDriver = 9;
 constexpr int16_t vgaHighMode = 2;  // 640x480, 16 colours
 
@@ -60,7 +60,7 @@ struct GraphicsState {
   int fillPattern = 1;
   uint8_t fillColour = 15;
   std::vector<uint8_t> frame;  // width x height from the first initGraph on; empty until then
-  std::string fontPath = systemFontPath;
+  std::string fontPath;        // empty: the system's font
   bool fontTried = false;
   bool fontOk = false;
   GlyphTable glyphs = {};  // by CP437 byte
@@ -110,11 +110,22 @@ void line(int x0, int y0, int x1, int y1, uint8_t colour) {
 void loadFont() {
   if (state.fontTried) return;
   state.fontTried = true;
-  state.fontOk = loadConsoleFont(state.fontPath, state.glyphs);
-  if (!state.fontOk) {
-    std::fprintf(stderr,
-                 "tovrin: cannot read the console font %s; text is not drawn in graphics mode\n",
-                 state.fontPath.c_str());
+  if (!state.fontPath.empty()) {
+    state.fontOk = loadConsoleFont(state.fontPath, state.glyphs);
+    if (!state.fontOk) {
+      std::fprintf(stderr,
+                   "tovrin: cannot read the console font %s; text is not drawn in graphics mode\n",
+                   state.fontPath.c_str());
+    }
+    return;
+  }
+  const GlyphTable* system = systemFont();
+  state.fontOk = system != nullptr;
+  if (state.fontOk) {
+    std::memcpy(state.glyphs, *system, sizeof state.glyphs);
+  } else {
+    std::fprintf(stderr, "tovrin: no console font in %s; text is not drawn in graphics mode\n",
+                 systemFontPlaces().c_str());
   }
 }
 
@@ -310,7 +321,8 @@ void resetGraphics() {
   graphics::state.driverRegistered = false;
   graphics::state.result = graphics::Result::ok;
   std::fill(graphics::state.frame.begin(), graphics::state.frame.end(), 0);
-  setFontPath(graphics::systemFontPath);
+  setFontPath("");
+  forgetSystemFont();
 }
 
 }  // namespace platform::testing

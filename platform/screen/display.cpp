@@ -4,6 +4,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/screen/screen.h"
+#include "platform/screen/screenshot.h"
 #include "platform/testing/testing.h"
 
 namespace platform::display {
@@ -48,17 +49,22 @@ void setPointerCell(int column, int row) {
 int pointerColumn() { return state.pointerColumn; }
 int pointerRow() { return state.pointerRow; }
 
+// The screenshot is taken after the last refresh and before the backend
+// lets the screen go: it is the screen the user saw last.
 void stop() {
-  if (state.backend == nullptr) return;
-  refresh();
-  state.backend->stop();
+  if (state.backend != nullptr) refresh();
+  screenshot::take();
+  if (state.backend != nullptr) state.backend->stop();
 }
 
 }  // namespace platform::display
 
 namespace platform::testing {
 
-// No display and no pointer cell.
-void resetDisplay() { display::state = display::DisplayState{}; }
+// No display, no pointer cell and no screenshot asked for.
+void resetDisplay() {
+  display::state = display::DisplayState{};
+  screenshot::request("");
+}
 
 }  // namespace platform::testing

@@ -20,6 +20,7 @@ constexpr const char* defaultLibrary = "libSDL2-2.0.so.0";
 struct LibraryState {
   bool tried = false;
   void* library = nullptr;
+  std::string problem;  // why it was not loaded
   Api api{};
 };
 LibraryState state;
@@ -39,7 +40,11 @@ bool load() {
   const char* name = std::getenv("TOVRIN_SDL_LIBRARY");
   state.library =
       dlopen(name != nullptr && *name != '\0' ? name : defaultLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (state.library == nullptr) return false;
+  if (state.library == nullptr) {
+    const char* why = dlerror();
+    state.problem = why != nullptr ? why : "the SDL library cannot be loaded";
+    return false;
+  }
   Api& a = state.api;
   const bool all =
       find(a.SetHint, "SDL_SetHint") && find(a.InitSubSystem, "SDL_InitSubSystem") &&
@@ -55,8 +60,14 @@ bool load() {
       find(a.LockSurface, "SDL_LockSurface") && find(a.UnlockSurface, "SDL_UnlockSurface") &&
       find(a.MapRGB, "SDL_MapRGB") && find(a.PollEvent, "SDL_PollEvent") &&
       find(a.GetWindowWMInfo, "SDL_GetWindowWMInfo") && find(a.GetModState, "SDL_GetModState") &&
-      find(a.GetVersion, "SDL_GetVersion") && find(a.ShowCursor, "SDL_ShowCursor");
+      find(a.GetVersion, "SDL_GetVersion") && find(a.ShowCursor, "SDL_ShowCursor") &&
+      find(a.GetError, "SDL_GetError") && find(a.GetWindowSize, "SDL_GetWindowSize") &&
+      find(a.SetWindowSize, "SDL_SetWindowSize") &&
+      find(a.SetWindowFullscreen, "SDL_SetWindowFullscreen") &&
+      find(a.UpdateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects") &&
+      find(a.GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds");
   if (!all) {
+    state.problem = "the SDL library lacks a function the program uses";
     dlclose(state.library);
     state.library = nullptr;
     return false;
@@ -66,6 +77,8 @@ bool load() {
 }
 
 const Api& api() { return state.api; }
+
+const std::string& loadProblem() { return state.problem; }
 
 QuietStderr::QuietStderr() {
   saved_ = dup(STDERR_FILENO);

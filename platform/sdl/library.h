@@ -17,6 +17,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+
 struct SDL_SysWMinfo;  // SDL_syswm.h, which brings in Xlib, is window.cpp's alone
 
 namespace platform::sdl {
@@ -43,11 +45,20 @@ struct Api {
   decltype(&SDL_GetModState) GetModState;
   decltype(&SDL_GetVersion) GetVersion;
   decltype(&SDL_ShowCursor) ShowCursor;
+  decltype(&SDL_GetError) GetError;
+  decltype(&SDL_GetWindowSize) GetWindowSize;
+  decltype(&SDL_SetWindowSize) SetWindowSize;
+  decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen;
+  decltype(&SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects;
+  decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
 };
 
 // Loads the library and finds every function, the first time; later calls
 // give the first answer. False: no library, or one without every function.
 bool load();
+
+// Why load() answered false, in words (the loader's message).
+const std::string& loadProblem();
 
 // The functions; only after load() answered true.
 const Api& api();

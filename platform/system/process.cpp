@@ -266,6 +266,14 @@ void inputEnded() {
   dieBySignal(SIGINT);
 }
 
+void displayLost() {
+  shutdown();
+  if (state.exitObserver != nullptr) state.exitObserver(-2);
+  std::fflush(nullptr);
+  dieBy(SIGHUP);
+  std::_Exit(128 + SIGHUP);
+}
+
 }  // namespace platform::process
 
 namespace platform::testing {

@@ -29,6 +29,11 @@ void keepStandardDescriptors();
 // exit). The display that failed writes nothing more.
 void standardOutputFailed(int error);
 
+// The display the program shows its screen on went away (the X server of
+// its window ended): everything is put back as at every ending, and the
+// process ends as a hang-up does, by SIGHUP (shell status 129).
+[[noreturn]] void displayLost();
+
 // Silences the speaker and stops the display. Safe to call more than once;
 // the fatal-signal handlers use it too.
 void shutdown();

@@ -57,10 +57,13 @@ void failAfter(FileOperation operation, int count, int error);
 // 1 reads byte by byte. Benchmarks use it too.
 void setReadAhead(int32_t bytes);
 
-// Graphics: the console font file to read (the system's after a reset);
-// the next open of the library reads it again. Whether it was read.
+// Graphics: the console font file to read ("": the system's, as after a
+// reset); the next open of the library reads it again. Whether it was read.
 void setFontPath(const std::string& path);
 bool fontLoaded();
+// The system's console font is looked for again at its next use (after
+// TOVRIN_CONSOLE_FONT changed); graphics' reset does it too.
+void forgetSystemFont();
 
 // Process: called with the exit code (or -2 for a break) just before the
 // process ends, after the shutdown; lets a death test print what it needs.

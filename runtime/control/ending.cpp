@@ -54,6 +54,15 @@ int16_t mouseInUse() { return state.mouseInUse; }
 
 void startPlatform() { platform::start(); }
 
+void startPlatform(std::string_view display, std::string_view screenshot) {
+  platform::start(platform::chosenOptions(display, screenshot));
+}
+
+bool isDisplayName(std::string_view name) {
+  platform::DisplayChoice unused = platform::DisplayChoice::standard;
+  return platform::displayChoiceNamed(name, unused);
+}
+
 void startProgram() {
   state.mouseInUse = mouseDetect();
   flushKeyboard();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace rt {
 
@@ -16,6 +17,13 @@ namespace rt {
 // keyboard, the mouse and the speaker are reached from what the process was
 // given (a terminal or not on stdin and on stdout).
 void startPlatform();
+// The same with the display ("terminal", "window" or "transcript") and the
+// screenshot file (a PNG written at the end) the program's command line
+// asked for; "" leaves either to the environment (TOVRIN_DISPLAY,
+// TOVRIN_SCREENSHOT) and the standard choice.
+void startPlatform(std::string_view display, std::string_view screenshot);
+// Whether a name is one of the displays' for startPlatform.
+bool isDisplayName(std::string_view name);
 
 void startProgram();
 [[noreturn]] void endProgram();  // endWithPrompt(0)

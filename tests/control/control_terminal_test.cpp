@@ -21,12 +21,14 @@
 
 #include "support/fixture.h"
 #include "support/terminal_session.h"
+#include "support/virtual_display.h"
 
 namespace {
 
 using ControlTerminalTest = tovrin_test::Test;
 
 using tovrin_test::TerminalSession;
+using tovrin_test::VirtualDisplay;
 
 // The probe in a terminal of 80x25, logging to a file of its own.
 class ProbeRun {
@@ -145,43 +147,6 @@ TEST_F(ControlTerminalTest, WaitingForAClickUsesNoProcessorTime) {
 TEST_F(ControlTerminalTest, PressAnyKeyUsesNoProcessorTime) {
   expectIdleWait("press-any-key", {"k"}, "key 107");
 }
-
-// An X server on the first free display number, ended with the test.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-      const std::string answerFd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", answerFd.c_str(), "-nolisten", "tcp", "-screen",
-            "0", "800x600x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  const std::string& name() const { return name_; }  // ":N"; empty when it did not start
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 int wakeups(const std::string& line) {
   const std::size_t at = line.find("wakeups ");

@@ -7,13 +7,17 @@
 //   mouse         detect the mouse, show its cursor, poll it once, then three waits for
 //                 a key or mouse event, each logged with the position read
 //                 after it, then the motion counters
-//   wait-key      waitForKey(0)
+//   wait-key      waitForKey(0), with the voluntary context switches logged too
 //   wait-click    waitForClick(0)
 //   press-any-key pressAnyKey (the prompt, its beep and its key wait), after a
 //                 first tone has opened the audio device
 //   window-wait-key  enters graphics (a window when there is a display), logs
 //                 whether the window shows, then waitForKey(0) as wait-key, with
 //                 the voluntary context switches logged too
+//   graphics-and-back  prints "text", waits for a key; enters graphics and
+//                 draws a light red bar at 100,100-199,149, waits for a key;
+//                 leaves graphics, prints "back" and waits for a key; each
+//                 wait logged before it as "text", "graphics" and "back"
 //   os-probe      prints "before", probes the operating system (its result
 //                 logged), prints "after" and waits for a key
 //   copy-output   prints "first" and "second" with the copy into "output" on
@@ -83,9 +87,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(script, "mouse") == 0) {
     mouseScript();
   } else if (std::strcmp(script, "wait-key") == 0) {
-    log("ready cpu %d", cpuUs());
+    log("ready cpu %d wakeups %d", cpuUs(), wakeups());
     const int key = rt::waitForKey(0);
-    log("key %d cpu %d", key, cpuUs());
+    log("key %d cpu %d wakeups %d", key, cpuUs(), wakeups());
   } else if (std::strcmp(script, "wait-click") == 0) {
     log("ready cpu %d", cpuUs());
     const int click = rt::waitForClick(0);
@@ -104,6 +108,19 @@ int main(int argc, char** argv) {
     const int key = rt::waitForKey(0);
     log("key %d cpu %d wakeups %d", key, cpuUs(), wakeups());
     rt::leaveGraphics();
+  } else if (std::strcmp(script, "graphics-and-back") == 0) {
+    rt::printText(rt::RtString("text"));
+    log("text");
+    rt::waitForKey(0);
+    rt::enterGraphics();
+    platform::graphics::setFillStyle(1, 12);
+    platform::graphics::bar3d(100, 100, 199, 149, 0, false);
+    log("graphics");
+    rt::waitForKey(0);
+    rt::leaveGraphics();
+    rt::printText(rt::RtString("back"));
+    log("back");
+    rt::waitForKey(0);
   } else if (std::strcmp(script, "os-probe") == 0) {
     rt::printText(rt::RtString("before"));
     log("probe %d", rt::probeOperatingSystem());
