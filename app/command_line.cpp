@@ -9,19 +9,24 @@
 #include <utility>
 
 #include "app/build_info.h"
+#include "runtime/control/ending.h"
 
 namespace app {
 namespace {
 
+// The options that set a value (Request::run) have no short name.
 struct Option {
   char shortName;
   std::string_view longName;
   Request request;
+  std::string CommandLine::*value;
 };
 
 constexpr Option options[] = {
-    {'h', "help", Request::help},
-    {'V', "version", Request::version},
+    {'h', "help", Request::help, nullptr},
+    {'V', "version", Request::version, nullptr},
+    {'\0', "display", Request::run, &CommandLine::display},
+    {'\0', "screenshot", Request::run, &CommandLine::screenshot},
 };
 
 const char* const helpText =
@@ -31,6 +36,9 @@ const char* const helpText =
     "\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
+    "  --display=NAME      show the screen on the terminal, in a window or as a\n"
+    "                      transcript (terminal, window, transcript)\n"
+    "  --screenshot=FILE   write the last screen to FILE as a PNG picture\n"
     "  --             end of the options: every later word is a WORD\n"
     "\n"
     "Keys come from the terminal, or from standard input when it is not one. The\n"
@@ -47,6 +55,8 @@ const char* const helpText =
     "  SDL_VIDEODRIVER             SDL's window driver\n"
     "  SDL_AUDIODRIVER             SDL's sound driver (none found: tones are silent)\n"
     "  TERM                        terminal type (unknown: the transcript)\n"
+    "  TOVRIN_DISPLAY              the display, as --display (the option wins)\n"
+    "  TOVRIN_SCREENSHOT           the picture's file, as --screenshot\n"
     "\n"
     "Exit status:\n"
     "  0      the program ended\n"
@@ -95,27 +105,40 @@ const Option* findShort(char name) {
   return nullptr;
 }
 
-// Reads one option word (it begins with '-' and is neither "-" nor "--").
-// Every option answers at once: help or version, or usage with the problem.
-CommandLine readOption(std::string_view word) {
+// Reads one option word (it begins with '-' and is neither "-" nor "--")
+// into line. An option that sets a value leaves the request at run; every
+// other answers at once: help or version, or usage with the problem.
+void readOption(std::string_view word, CommandLine& line) {
   if (word.substr(0, 2) == "--") {
     const std::string_view body = word.substr(2);
     const size_t equals = body.find('=');
     const Option* option = findLong(body.substr(0, equals));
-    if (option == nullptr) return failed("unknown option '" + shown(word) + "'");
-    if (equals != std::string_view::npos) {
-      return failed("option '--" + std::string(option->longName) + "' takes no value");
+    if (option == nullptr) {
+      line = failed("unknown option '" + shown(word) + "'");
+    } else if (option->value != nullptr) {
+      if (equals == std::string_view::npos || equals + 1 == body.size()) {
+        line = failed("option '--" + std::string(option->longName) + "' needs a value");
+      } else if (option->value == &CommandLine::display &&
+                 !rt::isDisplayName(body.substr(equals + 1))) {
+        line = failed("no display '" + shown(body.substr(equals + 1)) +
+                      "' (terminal, window, transcript)");
+      } else {
+        line.*(option->value) = std::string(body.substr(equals + 1));
+      }
+    } else if (equals != std::string_view::npos) {
+      line = failed("option '--" + std::string(option->longName) + "' takes no value");
+    } else {
+      line.request = option->request;
     }
-    CommandLine line;
-    line.request = option->request;
-    return line;
+    return;
   }
   // A group of short options: the first one decides.
-  const Option* option = findShort(word[1]);
-  if (option == nullptr) return failed("unknown option '-" + shown(word.substr(1, 1)) + "'");
-  CommandLine line;
-  line.request = option->request;
-  return line;
+  const Option* option = word[1] == '\0' ? nullptr : findShort(word[1]);
+  if (option == nullptr) {
+    line = failed("unknown option '-" + shown(word.substr(1, 1)) + "'");
+  } else {
+    line.request = option->request;
+  }
 }
 
 bool writeAll(const char* text) {
@@ -134,7 +157,11 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
       continue;
     }
-    if (option) return readOption(word);
+    if (option) {
+      readOption(word, line);
+      if (line.request != Request::run) return line;
+      continue;
+    }
     if (line.wordCount < line.words.size()) line.words[line.wordCount++] = word;
   }
   return line;

@@ -1,7 +1,7 @@
 // The command line of the program, read as the getopt convention has it:
 // --help and --version (or -h and -V, which may be grouped as -hV) answer
-// at once, any other word beginning with '-' is an unknown option, "--"
-// ends the options, and every other word, "-" among them, is one of the
+// at once, --display=NAME and --screenshot=FILE take their value, any other word beginning with '-'
+// is an unknown option, "--" ends the options, and every other word, "-" among them, is one of the
 // program's own words. Options may stand anywhere among the words; the
 // first option that answers or fails decides.
 //
@@ -28,6 +28,9 @@ struct CommandLine {
   std::array<const char*, 10> words{};
   std::size_t wordCount = 0;
   std::string problem;  // for Request::usage: the line to print, without its end
+  // --display=NAME and --screenshot=FILE; empty: left to the environment.
+  std::string display;
+  std::string screenshot;
 };
 
 CommandLine readCommandLine(int argc, const char* const* argv);

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   // none of them again.
   rt::RtString commandWords[10];
   for (std::size_t i = 0; i < line.wordCount; ++i) rt::assignText(commandWords[i], line.words[i]);
-  rt::startPlatform();
+  rt::startPlatform(line.display, line.screenshot);
   rt::RtString firstWish;
   rt::RtString nextWish;
 

@@ -76,6 +76,35 @@ TEST_F(CommandLineTest, RequestsAndProblems) {
   }
 }
 
+// --display and --screenshot take their value and let the program run;
+// the words around them stay the program's.
+TEST_F(CommandLineTest, DisplayAndScreenshotTakeTheirValues) {
+  const app::CommandLine line =
+      read({"tovrin", "a", "--display=window", "--screenshot=last.png", "b"});
+  EXPECT_EQ(line.request, Request::run);
+  EXPECT_EQ(line.display, "window");
+  EXPECT_EQ(line.screenshot, "last.png");
+  EXPECT_EQ(wordsOf(line), (std::vector<std::string>{"tovrin", "a", "b"}));
+
+  const std::string see = " (see 'tovrin --help')";
+  struct Case {
+    std::string word;
+    std::string problem;
+  };
+  const std::vector<Case> bad = {
+      {"--display", "tovrin: option '--display' needs a value" + see},
+      {"--display=", "tovrin: option '--display' needs a value" + see},
+      {"--display=x11", "tovrin: no display 'x11' (terminal, window, transcript)" + see},
+      {"--screenshot", "tovrin: option '--screenshot' needs a value" + see},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.word);
+    const app::CommandLine failed = read({"tovrin", c.word, "--help"});
+    EXPECT_EQ(failed.request, Request::usage);
+    EXPECT_EQ(failed.problem, c.problem);
+  }
+}
+
 TEST_F(CommandLineTest, TheProgramsWordsInOrder) {
   struct Case {
     std::vector<std::string> argv;
