@@ -2,6 +2,8 @@
 #
 #   bin/tovrin                      the program
 #   share/man/man1/tovrin.1         its manual page
+#   share/applications/tovrin.desktop  the desktop entry (the window display)
+#   share/icons/hicolor/128x128/apps/tovrin.png  its icon, the program's own screen
 #   share/doc/tovrin/               README, licence, third-party notices, changes, examples
 #   lib/libtovrin_runtime.a         the runtime and the platform beneath it
 #   lib/libtovrin_platform.a
@@ -20,6 +22,10 @@ set(tovrin_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tovrin)
 
 install(TARGETS tovrin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tovrin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/tovrin.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/tovrin.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
               ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

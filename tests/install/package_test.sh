@@ -21,6 +21,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependency on the C lib
 
 dpkg-deb -x "$deb" "$work/root"
 for file in usr/bin/tovrin usr/share/man/man1/tovrin.1 \
+  usr/share/applications/tovrin.desktop usr/share/icons/hicolor/128x128/apps/tovrin.png \
   usr/lib/libtovrin_runtime.a usr/lib/libtovrin_platform.a \
   usr/include/tovrin/tovrin.h usr/lib/cmake/tovrin/tovrinConfig.cmake usr/lib/pkgconfig/tovrin.pc \
   usr/share/doc/tovrin/LICENSE usr/share/doc/tovrin/THIRD-PARTY.md; do
