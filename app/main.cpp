@@ -9,9 +9,12 @@
 //
 // Every line is printed through the output routing, except the two hand-over
 // lines, which go straight to the standard output stream. The entry uses the
-// runtime's calls only, as every program of the language does.
+// runtime's calls only, as every program of the language does, once it has
+// read its options (app/command_line.h).
+#include <cstddef>
 #include <cstdint>
 
+#include "app/command_line.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -40,12 +43,14 @@ bool wantsMore() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const app::CommandLine line = app::readCommandLine(argc, argv);
+  if (line.request != app::Request::run) return app::answer(line);
   // The program's path and the first nine words of its command line, kept
   // as every program of the language keeps them; the dialogue itself reads
   // none of them again.
   rt::RtString commandWords[10];
-  for (int i = 0; i < argc && i < 10; ++i) rt::assignText(commandWords[i], argv[i]);
-  rt::startPlatform();
+  for (std::size_t i = 0; i < line.wordCount; ++i) rt::assignText(commandWords[i], line.words[i]);
+  rt::startPlatform(line.display, line.screenshot);
   rt::RtString firstWish;
   rt::RtString nextWish;
 

@@ -127,6 +127,12 @@ void start(const StartOptions& options) {
   if (shown != nullptr) terminal::queryKeyboard();
 
   fpu::enableTraps();
+  // A program that returns from main, or calls exit, without one of the
+  // runtime's endings still hands the terminal back and leaves its last
+  // screen in the scroll-back. Registered last, so it runs before the
+  // destructors of anything the start made.
+  static const bool guarded = std::atexit(process::shutdown) == 0;
+  static_cast<void>(guarded);
 }
 
 }  // namespace platform

@@ -15,6 +15,10 @@
 #include "platform/testing/testing.h"
 
 namespace platform::graphics {
+
+static_assert(cellWidth == glyphWidth && cellHeight == glyphHeight,
+              "a text cell is one glyph of the console font");
+
 namespace {
 
 constexpr int16_t vgaDriver = 9;

@@ -13,14 +13,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics/console_font.h"
-
 namespace platform::graphics {
 
 inline constexpr int width = 640;
 inline constexpr int height = 480;
-inline constexpr int cellWidth = glyphWidth;  // a text cell is one glyph of the console font
-inline constexpr int cellHeight = glyphHeight;
+// A text cell is one glyph of the console font (graphics.cpp checks that
+// they agree); the font's loader is not part of what programs include.
+inline constexpr int cellWidth = 8;
+inline constexpr int cellHeight = 16;
 inline constexpr int textRows = height / cellHeight;  // 30
 
 // The colour drawn for text written to the stream (light grey on black, as

@@ -7,6 +7,7 @@
 #include "support/fixture.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
+#include "support/visits.h"
 
 namespace {
 
@@ -27,18 +28,9 @@ ProgramRun runWithKeys(const std::string& keys) {
 
 TEST_F(DialoguePipeTest, ShortVisit) {
   tovrin_test::TempTree tree;
-  const ProgramRun run = runWithKeys("tea\r2\r ");
+  const ProgramRun run = runWithKeys(tovrin_test::shortVisitKeys);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.transcript,
-            "The Tovrin version 1.0\n"
-            "What would you like, sir?\n"
-            " tea\n"
-            "The Tovrin gives you tea\n"
-            "\n"
-            "Would you like something else, sir?\n"
-            "1.Yes/2.No 2\n"
-            "\n"
-            "The Tovrin has left.\n");
+  EXPECT_EQ(run.transcript, tovrin_test::shortVisitTranscript);
   EXPECT_FALSE(tovrin_test::fileExists("output"));
 }
 

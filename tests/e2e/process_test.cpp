@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fixture.h"
@@ -168,6 +169,24 @@ TEST_F(ProcessE2E, ClosedStandardDescriptorsKeepTheCopyApart) {
   const std::string shown = "first\nsecond\nhandle ";
   ASSERT_EQ(withoutInput.out.substr(0, shown.size()), shown);
   EXPECT_GT(std::stoi(withoutInput.out.substr(shown.size())), 2) << withoutInput.out;
+}
+
+// A program that returns from main, or calls exit, without one of the
+// runtime's endings: the terminal as before it started, and what it
+// printed on the normal screen.
+TEST_F(ProcessE2E, ReturningFromMainHandsTheTerminalBack) {
+  for (const auto& [script, printed] :
+       {std::pair{"return-from-main", "returned"}, std::pair{"exit-call", "exited"}}) {
+    SCOPED_TRACE(script);
+    TerminalSession s(CONTROL_PROBE, {script});
+    const ExitStatus status = s.waitExit();
+    EXPECT_TRUE(status.exitedWith(0)) << status;
+    EXPECT_TRUE(s.settingsRestored()) << tovrin_test::describeSettings(s.settingsNow());
+    EXPECT_FALSE(s.alternateScreen());
+    EXPECT_FALSE(s.mouseReporting());
+    EXPECT_TRUE(s.cursorVisible());
+    EXPECT_EQ(s.row(1), printed) << s.screenText();
+  }
 }
 
 // The screen cannot be written: one line on stderr, the rest of the run

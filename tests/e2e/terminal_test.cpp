@@ -12,6 +12,7 @@
 #include "platform/text/cp437.h"
 #include "support/fixture.h"
 #include "support/terminal_session.h"
+#include "support/visits.h"
 
 namespace {
 
@@ -253,9 +254,7 @@ TEST_F(TerminalE2E, TheTovrinInATerminalLeavesTheVisitInIt) {
 TEST_F(TerminalE2E, TranscriptWhenStdoutIsNotATerminal) {
   const auto run = runPiped(TOVRIN_BINARY, {}, "tea\r2\rx");
   EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
-  EXPECT_EQ(run.out,
-            "The Tovrin version 1.0\nWhat would you like, sir?\n tea\nThe Tovrin gives you tea\n\n"
-            "Would you like something else, sir?\n1.Yes/2.No 2\n\nThe Tovrin has left.\n");
+  EXPECT_EQ(run.out, tovrin_test::shortVisitTranscript);
   EXPECT_EQ(run.err, "");
 
   const auto lines = runPiped(TOVRIN_SCREEN_PROBE, {"lines", "30"}, "q");

@@ -28,6 +28,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/graphics/graphics.h"
@@ -126,6 +127,12 @@ int main(int argc, char** argv) {
     log("probe %d", rt::probeOperatingSystem());
     rt::printText(rt::RtString("after"));
     rt::waitForKey(0);
+  } else if (std::strcmp(script, "return-from-main") == 0) {
+    rt::printText(rt::RtString("returned"));
+    return 0;
+  } else if (std::strcmp(script, "exit-call") == 0) {
+    rt::printText(rt::RtString("exited"));
+    std::exit(0);
   } else if (std::strcmp(script, "copy-output") == 0) {
     rt::setOutputMode(3);
     rt::printText(rt::RtString("first"));

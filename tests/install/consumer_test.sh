@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The runtime as a program outside this tree uses it. The build is installed
+# into a temporary prefix; examples/ is built there with CMake's
+# find_package, and guess.cpp once more with pkg-config on a plain compiler
+# line; each program runs with piped keys and its stdout to a file (the
+# transcript), which must equal its expected transcript in transcripts/,
+# with the exit status given and nothing on stderr. Last, a parent project
+# takes the tree in with add_subdirectory (parent/CMakeLists.txt checks it).
+#
+#   consumer_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+tree=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/harness.sh"
+
+quiet cmake --install "$build" --prefix "$work/prefix"
+quiet cmake -S "$tree/examples" -B "$work/examples" -DCMAKE_PREFIX_PATH="$work/prefix"
+quiet cmake --build "$work/examples" -j 4
+export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
+# shellcheck disable=SC2046  # the flags are separate words
+quiet "${CXX:-c++}" -std=c++20 -o "$work/guess-pc" "$tree/examples/guess.cpp" \
+  $(pkg-config --static --cflags --libs tovrin)
+
+# check NAME STATUS KEYS PROGRAM [ARG...]: KEYS as printf %b reads them.
+# No display and a silent sound driver: graphics draws off-screen.
+mkdir -p "$work/run/notes"
+cd "$work/run"
+check() {
+  local name=$1 expected=$2 keys=$3 status=0
+  shift 3
+  printf '%b' "$keys" |
+    timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$@" \
+      >"$name.out" 2>"$name.err" || status=$?
+  diff -u "$here/transcripts/$name.txt" "$name.out" || fail "$name: the transcript differs"
+  [ "$status" = "$expected" ] || fail "$name: exit status $status, not $expected"
+  [ ! -s "$name.err" ] || fail "$name: stderr: $(cat "$name.err")"
+}
+
+# The secret of seed 7 is 98. The key after the right guess is typed during
+# the tone's pause (the ending empties it away); the next one ends.
+check guess 0 '50\rx\r99\r\r98\rab' "$work/examples/guess" 7
+check guess 0 '50\rx\r99\r\r98\rab' "$work/guess-pc" 7
+check guess-esc 0 '3\r\033' "$work/examples/guess" 7
+
+printf 'one\ntwo\r\nthree' >notes/three.txt
+: >empty.txt
+check count-lines 0 '' "$work/examples/count_lines" 'notes\three.txt'
+check count-lines-empty 0 '' "$work/examples/count_lines" empty.txt
+check count-lines-missing 255 ' ' "$work/examples/count_lines" missing.txt
+
+check boxes 0 'k' "$work/examples/boxes" boxes.png
+# A 640x480 PNG: the signature, then the IHDR chunk's width and height.
+header=$(od -An -tx1 -N24 boxes.png | tr -d ' \n')
+[ "$header" = 89504e470d0a1a0a0000000d4948445200000280000001e0 ] ||
+  fail "boxes.png is not a 640x480 PNG: $header"
+
+quiet cmake -S "$here/parent" -B "$work/parent" -DTOVRIN_SOURCE_DIR="$tree"
+
+finish "the installed package: examples built and run, a parent project configured"
