@@ -37,6 +37,11 @@ TEST_F(ProgramOptionsTest, HelpNamesTheEnvironmentAndTheStatuses) {
         "\n  128+N "}) {
     EXPECT_NE(run.out.find(named), std::string::npos) << named;
   }
+  // The display's and the picture's options and variables.
+  for (const char* named : {"--display=", "--screenshot=", "TOVRIN_DISPLAY", "TOVRIN_SCREENSHOT",
+                            "TOVRIN_CONSOLE_FONT"}) {
+    EXPECT_NE(run.out.find(named), std::string::npos) << named;
+  }
   for (const std::string& line : linesOf(run.out)) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ(runPiped(TOVRIN_BINARY, {"-h"}, "").out, run.out);
 }

@@ -1,9 +1,9 @@
-// The real program asked for a screenshot (TOVRIN_SCREENSHOT) with its keys
-// from a pipe and its screen going to a file: the picture is the last
-// screen, each of its 2000 cells the console font's glyph (decoded by the
-// test) of the character the transcript shows there; a picture that cannot
-// be made or written is one line on stderr, and the visit and its status
-// are as without one.
+// The real program asked for a screenshot (--screenshot, TOVRIN_SCREENSHOT)
+// with its keys from a pipe and its screen going to a file: the picture is
+// the last screen, each of its 2000 cells the console font's glyph (decoded
+// by the test) of the character the transcript shows there; a picture that
+// cannot be made or written is one line on stderr, and the visit and its
+// status are as without one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,8 +48,8 @@ TEST_F(ScreenshotTest, APipedVisitsPictureIsTheTranscriptsLastScreen) {
        {tovrin_test::shortVisitKeys, "tea\r1\rcake\r1\rpie\r1\rjam\r1\r\xe9\xe8\r2\r "}) {
     SCOPED_TRACE(keys);
     std::remove(picturePath().c_str());
-    const tovrin_test::PipedRun run = tovrin_test::runPiped(TOVRIN_BINARY, {}, keys, 10000,
-                                                            {"TOVRIN_SCREENSHOT=" + picturePath()});
+    const tovrin_test::PipedRun run =
+        tovrin_test::runPiped(TOVRIN_BINARY, {"--screenshot=" + picturePath()}, keys);
     EXPECT_TRUE(run.status.exitedWith(0)) << run.status << run.err;
     EXPECT_EQ(run.err, "");
     tovrin_test::PngImage picture;

@@ -102,7 +102,7 @@ TEST_F(WindowDisplayTest, AVisitInTheWindowShowsEveryCellInTheConsoleFont) {
                  std::to_string(d.desktopHeight));
     VirtualDisplay x(d.desktopWidth, d.desktopHeight);
     ASSERT_TRUE(x.started());
-    TerminalSession s(TOVRIN_BINARY, {}, 80, 25, {x.environment(), "TOVRIN_DISPLAY=window"});
+    TerminalSession s(TOVRIN_BINARY, {"--display=window"}, 80, 25, {x.environment()});
     const std::string id = x.waitForWindow("The Tovrin");
     ASSERT_FALSE(id.empty()) << s.screenText();
     int width = 0, height = 0;
@@ -146,9 +146,8 @@ TEST_F(WindowDisplayTest, ResizesAndStormsLoseNothing) {
   const std::string picturePath =
       ::testing::TempDir() + "window_storm_" + std::to_string(getpid()) + ".png";
   std::remove(picturePath.c_str());
-  TerminalSession s(
-      TOVRIN_BINARY, {}, 80, 25,
-      {x_.environment(), "TOVRIN_DISPLAY=window", "TOVRIN_SCREENSHOT=" + picturePath});
+  TerminalSession s(TOVRIN_BINARY, {"--display=window", "--screenshot=" + picturePath}, 80, 25,
+                    {x_.environment()});
   const std::string id = x_.waitForWindow("The Tovrin");
   ASSERT_FALSE(id.empty());
   std::string why;
@@ -336,9 +335,8 @@ TEST_F(WindowDisplayTest, TheWindowGoingAwayEndsAsAHangUp) {
     VirtualDisplay x;
     ASSERT_TRUE(x.started());
     std::remove(picturePath.c_str());
-    TerminalSession s(
-        TOVRIN_BINARY, {}, 80, 25,
-        {x.environment(), "TOVRIN_DISPLAY=window", "TOVRIN_SCREENSHOT=" + picturePath});
+    TerminalSession s(TOVRIN_BINARY, {"--display=window"}, 80, 25,
+                      {x.environment(), "TOVRIN_SCREENSHOT=" + picturePath});
     const std::string id = x.waitForWindow("The Tovrin");
     ASSERT_FALSE(id.empty());
     type(x, "tea");
@@ -363,26 +361,31 @@ TEST_F(WindowDisplayTest, TheWindowGoingAwayEndsAsAHangUp) {
 
 using NoWindowTest = tovrin_test::Test;
 
-// The window display where no window can be opened: one line on stderr
-// saying why, and the visit in the transcript (stdout a file) or in the
-// terminal, with the status it has there.
+// The window display (asked for by the option, or by the variable) where
+// no window can be opened: one line on stderr saying why, and the visit in
+// the transcript (stdout a file) or in the terminal, with the status it has
+// there.
 TEST_F(NoWindowTest, TheVisitGoesOnInTheTranscriptWithOneLine) {
+  const std::vector<std::string> option = {"--display=window"};
   const struct {
+    std::vector<std::string> args;
     std::vector<std::string> environment;
     std::string reason;
   } cases[] = {
-      {{"DISPLAY=", "WAYLAND_DISPLAY="}, "no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
-      {{"DISPLAY=:99", "TOVRIN_SDL_LIBRARY=/nonexistent"},
+      {option,
+       {"DISPLAY=", "WAYLAND_DISPLAY="},
+       "no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
+      {option,
+       {"DISPLAY=:99", "TOVRIN_SDL_LIBRARY=/nonexistent"},
        "/nonexistent: cannot open shared object file: No such file or directory"},
-      {{"DISPLAY=:99", "TOVRIN_CONSOLE_FONT=/nonexistent/font.psf.gz"},
+      {{},
+       {"DISPLAY=:99", "TOVRIN_CONSOLE_FONT=/nonexistent/font.psf.gz", "TOVRIN_DISPLAY=window"},
        "no console font in /nonexistent/font.psf.gz"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
-    std::vector<std::string> environment = c.environment;
-    environment.emplace_back("TOVRIN_DISPLAY=window");
-    const tovrin_test::PipedRun run =
-        tovrin_test::runPiped(TOVRIN_BINARY, {}, tovrin_test::shortVisitKeys, 10000, environment);
+    const tovrin_test::PipedRun run = tovrin_test::runPiped(
+        TOVRIN_BINARY, c.args, tovrin_test::shortVisitKeys, 10000, c.environment);
     EXPECT_TRUE(run.status.exitedWith(0)) << run.status;
     EXPECT_EQ(run.err, "tovrin: no window can be opened: " + c.reason + "; using the transcript\n");
     EXPECT_EQ(run.out, tovrin_test::shortVisitTranscript);
@@ -390,8 +393,7 @@ TEST_F(NoWindowTest, TheVisitGoesOnInTheTranscriptWithOneLine) {
 }
 
 TEST_F(NoWindowTest, TheVisitGoesOnInTheTerminalWithOneLine) {
-  TerminalSession s(TOVRIN_BINARY, {}, 80, 25,
-                    {"DISPLAY=", "WAYLAND_DISPLAY=", "TOVRIN_DISPLAY=window"});
+  TerminalSession s(TOVRIN_BINARY, {"--display=window"}, 80, 25, {"DISPLAY=", "WAYLAND_DISPLAY="});
   ASSERT_TRUE(s.waitForText("What would you like, sir?"));
   s.send("tea\r2\r");
   ASSERT_TRUE(s.waitForText("The Tovrin has left."));
