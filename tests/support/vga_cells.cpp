@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/screen/screen.h"
 #include "platform/text/cp437.h"
 #include "platform/text/utf8.h"
 
@@ -111,6 +112,23 @@ bool VgaFont::load(const std::string& path) {
 uint16_t VgaFont::dots(uint8_t byte, int y) const {
   const uint16_t eight = static_cast<uint16_t>(glyphs_[byte][y] << 1);
   return byte >= 0xC0 && byte <= 0xDF ? eight | (glyphs_[byte][y] & 1) : eight;
+}
+
+void writeEveryByte(int row) {
+  for (int b = 0; b < 256; ++b) {
+    platform::screen::setCursor(b % 64 + 1, b / 64 + row);
+    const bool control = b == 7 || b == 8 || b == 9 || b == 10 || b == 13;
+    platform::screen::put(control ? '#' : static_cast<uint8_t>(b));
+  }
+}
+
+std::vector<uint8_t> modelBytes() {
+  std::vector<uint8_t> bytes;
+  for (int row = 1; row <= 25; ++row) {
+    const uint8_t* cells = platform::screen::rowCells(row);
+    bytes.insert(bytes.end(), cells, cells + 80);
+  }
+  return bytes;
 }
 
 std::vector<uint8_t> screenBytes(const std::vector<std::string>& rows) {

@@ -27,6 +27,12 @@ class VgaFont {
   uint8_t glyphs_[256][16] = {};
 };
 
+// Every byte 0-255 written into the screen model, 64 a row from row on (the
+// control bytes the console acts on as '#'), and the model's 25 rows as
+// CP437 bytes (80 a row), for pictures of the model itself.
+void writeEveryByte(int row);
+std::vector<uint8_t> modelBytes();
+
 // The 25 rows of a screen as CP437 bytes (80 a row): each row's UTF-8 text
 // through code page 437, blanks after it and below the last row given.
 std::vector<uint8_t> screenBytes(const std::vector<std::string>& rows);

@@ -26,11 +26,7 @@ using ScreenshotPictureTest = tovrin_test::Test;
 std::string tempPath(const char* name) { return ::testing::TempDir() + name; }
 
 TEST_F(ScreenshotPictureTest, TextModeIsEveryCellInTheConsoleFont) {
-  for (int b = 0; b < 256; ++b) {
-    platform::screen::setCursor(b % 64 + 1, b / 64 + 1);
-    platform::screen::put(
-        b == 7 || b == 8 || b == 9 || b == 10 || b == 13 ? '#' : static_cast<uint8_t>(b));
-  }
+  tovrin_test::writeEveryByte(1);
   platform::screen::setCursor(1, 25);
   platform::screen::write("the last row \xC0\xC4\xD9");
   std::string problem;
@@ -39,12 +35,8 @@ TEST_F(ScreenshotPictureTest, TextModeIsEveryCellInTheConsoleFont) {
   ASSERT_TRUE(tovrin_test::readPng(tempPath("text.png"), picture));
   tovrin_test::VgaFont font;
   ASSERT_TRUE(font.load(tovrin_test::VgaFont::systemPath()));
-  std::vector<uint8_t> bytes;
-  for (int row = 1; row <= 25; ++row) {
-    const uint8_t* cells = platform::screen::rowCells(row);
-    bytes.insert(bytes.end(), cells, cells + 80);
-  }
-  EXPECT_EQ(tovrin_test::differingCells(picture, font, bytes, {}), std::vector<std::string>{});
+  EXPECT_EQ(tovrin_test::differingCells(picture, font, tovrin_test::modelBytes(), {}),
+            std::vector<std::string>{});
   std::remove(tempPath("text.png").c_str());
 }
 

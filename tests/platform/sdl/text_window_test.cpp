@@ -80,15 +80,6 @@ tovrin_test::PngImage surfacePicture() {
   return picture;
 }
 
-std::vector<uint8_t> modelBytes() {
-  std::vector<uint8_t> bytes;
-  for (int row = 1; row <= 25; ++row) {
-    const uint8_t* cells = platform::screen::rowCells(row);
-    bytes.insert(bytes.end(), cells, cells + 80);
-  }
-  return bytes;
-}
-
 // The surface equals the model drawn with the font at the placement that
 // fits it, the cursor drawn where the model has it when lit.
 void checkSurface(const tovrin_test::VgaFont& font, bool cursorLit, const std::string& when) {
@@ -99,7 +90,7 @@ void checkSurface(const tovrin_test::VgaFont& font, bool cursorLit, const std::s
     at.cursorRow = platform::screen::cursorRow();
   }
   const std::vector<std::string> differing =
-      tovrin_test::differingCells(picture, font, modelBytes(), at);
+      tovrin_test::differingCells(picture, font, tovrin_test::modelBytes(), at);
   check(differing.empty(), when + ": " + std::to_string(differing.size()) +
                                " cells differ, the first " +
                                (differing.empty() ? "" : differing[0]));
@@ -122,11 +113,7 @@ void look() { platform::waits::keyWaiting(); }
 
   // Every byte, the line-drawing ones beside each other so the ninth
   // column shows, then the cursor after a prompt.
-  for (int b = 0; b < 256; ++b) {
-    platform::screen::setCursor(b % 64 + 1, b / 64 + 2);
-    platform::screen::put(
-        b == 7 || b == 8 || b == 9 || b == 10 || b == 13 ? 'x' : static_cast<uint8_t>(b));
-  }
+  tovrin_test::writeEveryByte(2);
   platform::screen::setCursor(1, 10);
   platform::screen::write("\xDA\xC4\xC4\xBF Sir? ");
   platform::display::refresh();
