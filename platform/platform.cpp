@@ -1,9 +1,11 @@
 // Backend choice at start-up.
 //
 // stdin a terminal: the terminal keyboard in raw mode; otherwise the byte
-// stream. stdout a terminal: the terminal display (ncursesw), falling back
-// to the transcript when the terminal cannot be driven; otherwise the
-// transcript. The clock is real; the speaker is the audio device and the
+// stream. The display is the one asked for (StartOptions), or else, with
+// stdout a terminal, the terminal display (ncursesw), falling back to the
+// transcript when the terminal cannot be driven; otherwise the transcript.
+// The window display takes the keyboard and the mouse over itself; a stdin
+// that is no terminal is not read then. The clock is real; the speaker is the audio device and the
 // graphics library shows a window, both through the SDL module, which loads
 // SDL only when a tone sounds or graphics opens. The floating-point traps are
 // enabled and every fatal signal restores the terminal. A terminal display

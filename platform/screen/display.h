@@ -1,6 +1,7 @@
 // The display: shows the screen model somewhere. One backend at a time,
-// chosen at start-up: the terminal (ncursesw), the transcript (stdout is not
-// a terminal) or none (tests).
+// chosen at start-up: the terminal (ncursesw), the window
+// (platform/sdl/text_window.h), the transcript (stdout is not a terminal,
+// or asked for) or none (tests).
 #pragma once
 
 namespace platform::display {
@@ -18,10 +19,12 @@ Backend* backend();
 
 void refresh();     // cheap when nothing changed since the last refresh
 void invalidate();  // the next refresh draws even if the model is unchanged
+// The last refresh, the screenshot asked for (platform/screen/screenshot.h),
+// then the backend's stop.
 void stop();
 
 // The mouse cursor, drawn as an inverted cell at a 1-based model cell; 0, 0
-// hides it. Only the terminal display shows it.
+// hides it. The terminal and the window displays show it.
 void setPointerCell(int column, int row);
 int pointerColumn();
 int pointerRow();

@@ -463,8 +463,8 @@ bool openTextWindow(TextView* view, int width, int height, std::string& reason) 
     return false;
   }
   if (!create(width, height, true, keyboard::backend(), reason)) return false;
-  // The display's first refresh draws the whole screen, and the window's
-  // first exposure again.
+  // The display's first refresh draws the whole screen; the window's first
+  // exposure shows it again.
   state.text = view;
   state.frameShown = false;
   return true;

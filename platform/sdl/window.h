@@ -36,8 +36,8 @@ Placement place(int contentWidth, int contentHeight, int windowWidth, int window
 // mode is off.
 struct TextView {
   virtual ~TextView() = default;
-  // Draws everything (the window opened, was resized or uncovered, or
-  // graphics mode gave it back).
+  // Draws everything (the window was resized, uncovered before anything
+  // was shown, or given back by graphics mode).
   virtual void repaint() = 0;
   // When the view wants a look (the clock's milliseconds; -1: never), and
   // that look: the cursor's blink.
