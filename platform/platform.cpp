@@ -5,11 +5,12 @@
 // stdout a terminal, the terminal display (ncursesw), falling back to the
 // transcript when the terminal cannot be driven; otherwise the transcript.
 // The window display takes the keyboard and the mouse over itself; a stdin
-// that is no terminal is not read then. The clock is real; the speaker is the audio device and the
-// graphics library shows a window, both through the SDL module, which loads
-// SDL only when a tone sounds or graphics opens. The floating-point traps are
-// enabled and every fatal signal restores the terminal. A terminal display
-// asks the terminal whether it speaks the keyboard protocol. A closed standard
+// that is no terminal is not read then. The clock is real; the speaker is
+// the audio device and the graphics library shows a window, both through
+// the SDL module, which loads SDL only when a tone sounds, graphics opens or
+// the window display starts. The floating-point traps are enabled and every
+// fatal signal restores the terminal. The terminal display asks the
+// terminal whether it speaks the keyboard protocol. A closed standard
 // descriptor is opened on /dev/null before anything else is opened.
 #include "platform/platform.h"
 
@@ -43,8 +44,11 @@ namespace platform {
 namespace {
 
 // The display as chosen, falling back as the choice says. A window that
-// cannot be opened is said in one line on stderr.
-display::Backend* startDisplay(DisplayChoice choice, bool outputIsTerminal) {
+// cannot be opened is said in one line on stderr. onTerminal tells whether
+// it is the terminal display.
+display::Backend* startDisplay(DisplayChoice choice, bool outputIsTerminal,
+                               bool& onTerminal) {  // out: onTerminal
+  onTerminal = false;
   if (choice == DisplayChoice::window) {
     std::string reason;
     if (display::Backend* window = sdl::startWindowDisplay(reason)) return window;
@@ -57,6 +61,7 @@ display::Backend* startDisplay(DisplayChoice choice, bool outputIsTerminal) {
   display::Backend* shown = outputIsTerminal && choice != DisplayChoice::transcript
                                 ? display::startTerminalDisplay()
                                 : nullptr;
+  onTerminal = shown != nullptr;
   return shown != nullptr ? shown : display::startTranscript();
 }
 
@@ -121,12 +126,13 @@ void start(const StartOptions& options) {
   }
 
   console::connect();
-  display::Backend* shown = startDisplay(options.display, outputIsTerminal);
+  bool onTerminal = false;
+  display::Backend* shown = startDisplay(options.display, outputIsTerminal, onTerminal);
   if (keyboard::backend() == nullptr) keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
   display::setBackend(shown);
   display::refresh();
   // Asked once the first screen is out, so the start waits for nothing.
-  if (shown != nullptr) terminal::queryKeyboard();
+  if (onTerminal) terminal::queryKeyboard();
 
   fpu::enableTraps();
   // A program that returns from main, or calls exit, without one of the

@@ -71,6 +71,19 @@ TEST_F(KeyboardProtocolE2E, ProtocolKeysArriveAsDosCodes) {
   expectPoppedBeforeLeaving(s);
 }
 
+// Only the terminal display asks: the transcript written to a terminal
+// (--display=transcript) sends no query, and the visit reads as ever.
+TEST_F(KeyboardProtocolE2E, OnlyTheTerminalDisplayAsks) {
+  TerminalSession s(TOVRIN_BINARY, {"--display=transcript"}, 80, 25, {}, playingTheTerminal());
+  ASSERT_TRUE(
+      s.waitFor([&] { return s.output().find("What would you like, sir?") != std::string::npos; }));
+  s.send("tea\r2\r ");
+  EXPECT_TRUE(s.waitExit().exitedWith(0));
+  EXPECT_TRUE(s.settingsRestored());
+  EXPECT_EQ(count(s.output(), queries), 0u) << testing::PrintToString(s.output());
+  EXPECT_NE(s.output().find("The Tovrin gives you tea\r\n"), std::string::npos) << s.output();
+}
+
 TEST_F(KeyboardProtocolE2E, EveryEndingPopsTheMode) {
   struct Ending {
     const char* name;
