@@ -7,8 +7,8 @@
 // X_Std. The rows X_StdConvention keep the older peer, std::string made to
 // follow the runtime's passing convention (the further operand copied into
 // the call, the result a new string), for what the convention itself costs.
-// The allocation counters read the string value's own counts: every buffer
-// in the runtime's sense, and the ones that came from the heap.
+// The allocation counter reads the string value's own count of the heap
+// buffers it took (kept ones included) per iteration.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -37,10 +37,8 @@ std::string words(std::size_t n) {
   return s;
 }
 
-void countAllocations(benchmark::State& state, std::size_t buffersBefore, std::size_t heapBefore) {
+void countAllocations(benchmark::State& state, std::size_t heapBefore) {
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["buffers"] =
-      static_cast<double>(rt::stringAllocations() - buffersBefore) / iterations;
   state.counters["heap"] =
       static_cast<double>(rt::heapStringAllocations() - heapBefore) / iterations;
 }
@@ -51,14 +49,14 @@ void countAllocations(benchmark::State& state, std::size_t buffersBefore, std::s
 void Walk_Rt(benchmark::State& state) {
   const rt::RtString line(line78.c_str());
   const auto n = rt::strLen(line);
-  const std::size_t buffers = rt::stringAllocations(), heap = rt::heapStringAllocations();
+  const std::size_t heap = rt::heapStringAllocations();
   for (auto _ : state) {
     for (int16_t i = 0; i < n; ++i) {
       int16_t code = rt::strAsc(rt::strMid(line, i, i));
       benchmark::DoNotOptimize(code);
     }
   }
-  countAllocations(state, buffers, heap);
+  countAllocations(state, heap);
 }
 BENCHMARK(Walk_Rt);
 
@@ -272,13 +270,13 @@ BENCHMARK(Equals_Std);
 void AssignFits_Rt(benchmark::State& state) {
   const std::string longest = letters(64), shorter = letters(40);
   rt::RtString target(longest.c_str());
-  const std::size_t buffers = rt::stringAllocations(), heap = rt::heapStringAllocations();
+  const std::size_t heap = rt::heapStringAllocations();
   bool flip = false;
   for (auto _ : state) {
     rt::assignText(target, (flip = !flip) ? shorter.c_str() : longest.c_str());
     benchmark::DoNotOptimize(target);
   }
-  countAllocations(state, buffers, heap);
+  countAllocations(state, heap);
 }
 BENCHMARK(AssignFits_Rt);
 

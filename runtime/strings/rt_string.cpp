@@ -4,11 +4,15 @@
 // The passing convention makes a copy for every by-value argument and a
 // value for every result, most of them a screen line or shorter and gone
 // again at once. A text of up to 15 characters is held inside the value and
-// costs no buffer at all; the heap buffers of longer ones are kept for reuse
-// instead of going back to the heap each time, since the heap's own
-// bookkeeping would otherwise cost more than the copying. The sanitizer
-// build still sees every stray access: the unused bytes of a buffer, kept
-// or in use, are poisoned.
+// costs no buffer at all; a copy of a longer one shares its buffer. The
+// heap buffers are kept for reuse instead of going back to the heap each
+// time, since the heap's own bookkeeping would otherwise cost more than the
+// copying. The sanitizer build still sees every stray access: the unused
+// bytes of a buffer, kept or in use, are poisoned.
+//
+// Holds on a buffer are counted without atomic instructions: strings belong
+// to the program's own thread. The one other thread, SDL's audio thread,
+// reads a frequency and writes samples, and signal handlers touch no string.
 #include "runtime/strings/rt_string.h"
 
 #include <cstdlib>
@@ -27,57 +31,57 @@ namespace rt {
 
 namespace {
 
-// Buffers of up to 272 bytes (a slice of 257 and its terminator, rounded up)
-// come in classes of 16 bytes; each class keeps at most 16 free buffers.
-constexpr std::size_t classBytes = 16;
-constexpr std::size_t keptLimitBytes = 272;
-constexpr int classCount = keptLimitBytes / classBytes;
-constexpr int keptPerClass = 16;
-
-struct BufferClass {
-  char* kept[keptPerClass] = {};
-  int count = 0;
-};
+using detail::HeapBuffer;
+using detail::heldInside;
 
 struct StringState {
   char scratch[sliceLimit + 1] = {};
-  BufferClass classes[classCount] = {};
 };
 StringState state;
 
-// The size class of a buffer of bytes, or -1 for one the heap handles alone.
-int classOf(std::size_t bytes) {
-  return bytes <= keptLimitBytes ? static_cast<int>((bytes - 1) / classBytes) : -1;
-}
-
-bool heldInside(const RtString& s) { return s.text == s.local; }
-
-// Gives target, whose buffer is too small for length characters, the one of
-// the capacity for length in its place, with text copied in. text lies
-// outside the old buffer: the target's own text would have fitted it.
-void replaceBuffer(RtString& target, const char* text, std::size_t length) {
-  ++detail::buffersReplaced;
-  if (!heldInside(target)) detail::giveHeapBuffer(target.text, target.capacity);
-  detail::placeBuffer(target, length);
-  std::memcpy(target.text, text, length);
+// A new heap buffer for length characters in place of s's, which it lets
+// go of: the capacity for length, and text copied in (text may lie in the
+// buffer let go of).
+void replaceBuffer(RtString& s, const char* text, std::size_t length, std::size_t capacity) {
+  char* const old = heldInside(s) ? nullptr : s.text;
+  if (length > UINT32_MAX) detail::tooLong();
+  detail::unpoisonLocal(s);
+  detail::setHeapText(s, detail::takeHeapBuffer(capacity + 1));
+  detail::poisonLocal(s, sizeof(char*));
+  std::memcpy(s.text, text, length);
+  s.text[length] = '\0';
+  s.length = static_cast<uint32_t>(length);
+  s.capacity = detail::capacityFor(capacity);
+  if (old != nullptr) detail::letGo(old);
 }
 
 // The target's text becomes length bytes of text: into its own buffer while
-// they fit, into a new one otherwise. A released target takes a new buffer.
+// they fit, into a new one otherwise, and into a new one of the same
+// capacity when it shares its buffer. A released target takes a new buffer.
 void assignBytes(RtString& target, const char* text, std::size_t length) {
-  if (target.text == nullptr) {  // alive again, with a buffer of its own
+  if (detail::isReleased(target)) {  // alive again, with a buffer of its own
     detail::construct(target, text, length);
     return;
   }
-  if (static_cast<std::size_t>(target.capacity) >= length) {
-    if (heldInside(target)) UNPOISON(target.local, length + 1);
-    std::memmove(target.text, text, length);
-    target.text[length] = '\0';
-    if (heldInside(target)) detail::poisonLocal(target, length + 1);
-    target.length = static_cast<uint32_t>(length);
+  const auto capacity = static_cast<std::size_t>(target.capacity);
+  if (capacity < length) {
+    if (length <= static_cast<std::size_t>(localCapacity)) {  // from inside the value, to inside
+      detail::placeBuffer(target, length);
+      std::memmove(target.text, text, length);
+      return;
+    }
+    replaceBuffer(target, text, length, length);
     return;
   }
-  replaceBuffer(target, text, length);
+  if (detail::shared(target)) {
+    replaceBuffer(target, text, length, capacity);
+    return;
+  }
+  if (heldInside(target)) UNPOISON(target.local, length + 1);
+  std::memmove(target.text, text, length);
+  target.text[length] = '\0';
+  if (heldInside(target)) detail::poisonLocal(target, length + 1);
+  target.length = static_cast<uint32_t>(length);
 }
 
 int16_t orderOf(const char* left, const char* right, bool foldCase) {
@@ -93,7 +97,10 @@ int16_t orderOf(const char* left, const char* right, bool foldCase) {
 
 // memcpy itself, where the compiler can bound the size: it would expand
 // such a copy into a "rep movs", which is slow to start for a line's bytes.
-[[gnu::noinline]] void copyBytes(char* to, const char* from, std::size_t n) {
+// The empty asm hides the bound (the join's 256) that it would otherwise
+// carry in from the callers.
+void copyBytes(char* to, const char* from, std::size_t n) {
+  asm("" : "+r"(n));
   std::memcpy(to, from, n);
 }
 
@@ -103,7 +110,21 @@ RtString join(const RtString& left, const char* right, std::size_t rightLength) 
   std::size_t leftLength = left.length;
   if (leftLength > joinLimit) leftLength = joinLimit;
   if (leftLength + rightLength > joinLimit) rightLength = joinLimit - leftLength;
-  RtString result(detail::unfilled, leftLength + rightLength);
+  const std::size_t length = leftLength + rightLength;
+  RtString result(detail::unfilled, length <= static_cast<std::size_t>(localCapacity) ? length : 0);
+  if (length > static_cast<std::size_t>(localCapacity)) {
+    // Room for twice the text: the join is mostly assigned to a variable
+    // that it then replaces without a copy (see assign), the next join into
+    // the same variable included.
+    const std::size_t room = length < joinLimit / 2 ? 2 * length : joinLimit;
+    detail::unpoisonLocal(result);
+    detail::setHeapText(result, detail::takeHeapBuffer(room + 1));
+    detail::poisonLocal(result, sizeof(char*));
+    detail::poisonBytes(result.text + length + 1, room - length);
+    result.text[length] = '\0';
+    result.length = static_cast<uint32_t>(length);
+    result.capacity = detail::capacityFor(length);
+  }
   copyBytes(result.text, cStr(left), leftLength);
   copyBytes(result.text + leftLength, right, rightLength);
   return result;
@@ -113,53 +134,28 @@ RtString join(const RtString& left, const char* right, std::size_t rightLength) 
 
 namespace detail {
 
-char* takeHeapBuffer(std::size_t bytes) {
-  ++heapBuffersTaken;
-  const int c = classOf(bytes);
-  if (c >= 0 && state.classes[c].count > 0) {
-    char* buffer = state.classes[c].kept[--state.classes[c].count];
-    UNPOISON(buffer, bytes);
-    return buffer;
-  }
-  const std::size_t size = c < 0 ? bytes : static_cast<std::size_t>(c + 1) * classBytes;
-  char* buffer = static_cast<char*>(std::malloc(size));
+// A buffer of the whole size class, so that it can be kept for any text
+// of the class later.
+char* newHeapBuffer(std::size_t bytes) noexcept {
+  const std::size_t wanted = sizeof(HeapBuffer) + bytes;
+  const int c = classOf(wanted);
+  const std::size_t size = c < 0 ? wanted : static_cast<std::size_t>(c + 1) * classBytes;
+  auto* buffer = static_cast<HeapBuffer*>(std::malloc(size));
   if (buffer == nullptr) std::abort();  // no recovery of its own for an empty heap
-  POISON(buffer + bytes, size - bytes);
-  return buffer;
+  POISON(reinterpret_cast<char*>(buffer) + wanted, size - wanted);
+  buffer->holders = 1;
+  buffer->room = size - sizeof(HeapBuffer);
+  return reinterpret_cast<char*>(buffer + 1);
 }
 
-void giveHeapBuffer(char* buffer, int16_t capacity) {
-  const int c = classOf(static_cast<std::size_t>(capacity) + 1);
-  if (c < 0 || state.classes[c].count == keptPerClass) {
-    std::free(buffer);
-    return;
-  }
-  POISON(buffer, static_cast<std::size_t>(c + 1) * classBytes);
-  state.classes[c].kept[state.classes[c].count++] = buffer;
-}
+void freeHeapBuffer(HeapBuffer* buffer) noexcept { std::free(buffer); }
 
-// Out of a kept buffer, a text of up to a line's length and its
-// terminator go over in 16-byte blocks, which lie within the source's size
-// class and the new buffer's: quicker than memcpy for so few bytes (the
-// sanitizer build copies only the text and terminator).
-void copyLong(RtString& s, const RtString& source) {
-  makeBuffer(s, source.length);
-#ifndef TOVRIN_STRING_ASAN
-  if (source.length < 128 && classOf(static_cast<std::size_t>(source.capacity) + 1) >= 0) {
-    for (std::size_t i = 0; i <= source.length; i += classBytes)
-      std::memcpy(s.text + i, source.text + i, classBytes);
-    return;
-  }
-#endif
-  std::memcpy(s.text, source.text, source.length + 1);
-}
-
-void tooLong() { std::abort(); }
+void tooLong() noexcept { std::abort(); }
 
 }  // namespace detail
 
 RtString& RtString::operator=(const RtString& source) {
-  if (this != &source) assignBytes(*this, cStr(source), source.length);
+  if (this != &source) assign(*this, source);
   return *this;
 }
 
@@ -168,27 +164,46 @@ void assignText(RtString& target, const char* text) {
   assignBytes(target, source, std::strlen(source));
 }
 
-// A longer text than the target holds takes the argument's own buffer when
-// that is the buffer a new one would be: it has the text, and exactly the
-// capacity of its length.
+// The argument's heap buffer becomes the target's, without a copy, where
+// a buffer of the target's own would have the same text and capacity: for
+// a longer text than the target holds (shared or not: the target's
+// capacity becomes the text's length, as a new buffer's would), and for one
+// that fits when the buffer is the argument's alone and has room for the
+// target's capacity, which the target keeps. A value sharing the target's
+// own buffer has its text already.
 void assign(RtString& target, RtString value) {
-  const bool takeOver = target.text != nullptr && target.text != value.text &&
-                        static_cast<std::size_t>(target.capacity) < value.length &&
-                        !heldInside(value) &&
-                        static_cast<std::size_t>(value.capacity) == value.length;
-  if (!takeOver) {
+  if (detail::isReleased(target) || heldInside(value)) {
     assignBytes(target, cStr(value), value.length);
     release(value);
     return;
   }
-  if (!heldInside(target)) detail::giveHeapBuffer(target.text, target.capacity);
-  detail::poisonLocal(target, 0);
-  target.text = value.text;
-  target.capacity = value.capacity;
+  if (!heldInside(target) && value.text == target.text) {
+    release(value);
+    return;
+  }
+  const auto capacity = static_cast<std::size_t>(target.capacity);
+  const bool longer = capacity < value.length && value.length > static_cast<uint32_t>(localCapacity);
+  const HeapBuffer* const buffer = detail::bufferOf(value.text);
+  const bool roomy = !heldInside(target) && buffer->holders == 1 && buffer->room > capacity;
+  if (!longer && !roomy) {
+    assignBytes(target, cStr(value), value.length);
+    release(value);
+    return;
+  }
+  if (!heldInside(target)) detail::letGo(target.text);
+  detail::unpoisonLocal(target);
+  detail::setHeapText(target, value.text);
+  detail::poisonLocal(target, sizeof(char*));
+  if (longer) {
+    target.capacity = detail::capacityFor(value.length);
+  } else {
+    UNPOISON(target.text, capacity + 1);  // the target's capacity, within the buffer's room
+  }
   target.length = value.length;
   value.text = nullptr;
+  value.capacity = -1;
   value.length = 0;
-  ++detail::valuesReleased;  // the argument is released
+  --detail::valuesAlive;  // the argument is released
 }
 
 RtString concatText(const RtString& left, const char* right) {
@@ -257,8 +272,7 @@ const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
 
 std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << cStr(s); }
 
-std::size_t liveStringBuffers() { return detail::valuesMade - detail::valuesReleased; }
-std::size_t stringAllocations() { return detail::valuesMade + detail::buffersReplaced; }
+std::size_t liveStringBuffers() { return detail::valuesAlive; }
 std::size_t heapStringAllocations() { return detail::heapBuffersTaken; }
 
 }  // namespace rt

@@ -1,20 +1,26 @@
 // The runtime's one text type, RtString, with its assignment, concatenation
 // and comparison operators, and the scratch buffer of scratchSlice.
 //
-// A value owns its text alone: a zero-terminated run of the bytes 1-255
-// with its length beside it, so nothing needs a walk to measure it. A text
-// of up to 15 characters is held inside the value itself; a longer one has
-// a heap buffer of its own. `capacity` is the longest text the value can
-// take without being given a new buffer: every constructor sets it to the
-// text's length, and an assignment keeps it unless the new text is longer.
-// Whether the buffer is the value's own 16 bytes or the heap's follows from
-// it (a capacity of 15 or less is held inside), and is seen nowhere else.
+// A value holds a zero-terminated run of the bytes 1-255 with its length
+// beside it, so nothing needs a walk to measure it. A text of up to 15
+// characters is held inside the value itself; a longer one lives in a heap
+// buffer that copies share: a copy of a long text takes one more hold on
+// its buffer instead of copying the bytes, and a value that changes its text
+// while it shares the buffer first takes one of its own. So a by-value
+// argument costs what a reference does, whatever its length, and a copy
+// can never show another copy's change.
+//
+// `capacity` is the longest text the value can take without being given a
+// new buffer: every constructor and copy sets it to the text's length, and
+// an assignment keeps it unless the new text is longer. Whether the text is
+// held inside the value or on the heap follows from it (a capacity of 15 or
+// less is held inside), and is seen nowhere else.
 //
 // Operations take the string they inspect or change by reference; a
 // further string taken by value is the operation's own copy and is released
 // before the operation returns. A string result is a new value owned by the
-// caller. The small operations are defined here, inline, so that a copy
-// made for one call and released in it costs what its bytes cost.
+// caller. The small operations are defined here, inline, so that the
+// compiler sees a call's copy made and released again and keeps neither.
 #pragma once
 
 #include <cstddef>
@@ -47,9 +53,9 @@ inline constexpr Unfilled unfilled{};
 }  // namespace detail
 
 struct RtString {
-  char* text;        // the text and its terminator: `local`, or a heap buffer; null once released
+  char* text;        // the text and its terminator: `local`, or a heap buffer's; null once released
   int16_t capacity;  // longest text held without a new buffer; the buffer has at least capacity + 1
-                     // bytes
+                     // bytes (-1 once released)
   uint32_t length;   // characters before the terminator (0 once released)
   char local[localCapacity + 1];  // the buffer of a value whose capacity is 15 or less
 
@@ -58,21 +64,26 @@ struct RtString {
   RtString(const char* text,
            std::size_t length);  // length bytes, none of them 0: the text constructor, measured
   RtString(detail::Unfilled,
-           std::size_t length);                 // length bytes, terminated, for the caller to write
-  RtString(const RtString& source);             // capacity = the source's current length
+           std::size_t length);      // length bytes, terminated, for the caller to write
+  RtString(const RtString& source);  // capacity = the source's current length; a long text shared
   RtString(RtString&& source) noexcept;         // takes the text; the source is left released
-  RtString& operator=(const RtString& source);  // same as assignText
+  RtString& operator=(const RtString& source);  // same as assign
   RtString& operator=(RtString&& source) noexcept;
   ~RtString();
 };
 
-// Frees the value's buffer now; the record stays and its destructor then does
-// nothing. This is how operations release their by-value arguments.
+// Frees the value's buffer now (lets go of it, when it is shared); the
+// record stays and its destructor then does nothing. This is how operations
+// release their by-value arguments.
 inline void release(RtString& s);
 
 // The text itself, no copy; valid until the value is next assigned or destroyed.
 inline const char* cStr(const RtString& s);
 
+// Assignments write into the target's buffer while the text fits and the
+// buffer is the target's alone; a shared one is first replaced by one of
+// the target's own. After assignText the buffer is the target's own, for a
+// reader of the runtime to fill in place up to its capacity.
 void assignText(RtString& target, const char* text);
 void assign(RtString& target, RtString value);
 
@@ -106,38 +117,109 @@ inline constexpr int joinLimit = 256;
 inline constexpr int sliceLimit = 257;
 
 // Counts for tests and benchmarks that check the passing convention and the
-// reuse of buffers. A buffer here is what a value holds its text in, inside
-// the value or on the heap: the values alive (constructed and not released),
-// the buffers taken so far (one for every construction, and one for every
-// assignment that made a new one rather than take over its argument's), and
-// the heap buffers taken so far.
+// reuse of buffers: the values alive (made and not yet released, whether
+// their text is inside them, in a heap buffer of their own or in one they
+// share), and the heap buffers taken so far (new or kept ones). A copy that
+// shares its source's buffer takes none.
 std::size_t liveStringBuffers();
-std::size_t stringAllocations();
 std::size_t heapStringAllocations();
 
 // ---- The inline part: construction, copying, release and access ----
 
 namespace detail {
 
-// Values made (constructed, or given a buffer again after their release)
-// and released; buffers given to values that had one; heap buffers taken.
-// Separate words, each changed by one instruction, so that the compiler
-// never merges two of them into one wider access.
-inline std::size_t valuesMade = 0;
-inline std::size_t valuesReleased = 0;
-inline std::size_t buffersReplaced = 0;
+// Values made and not released, and heap buffers taken. A value made and
+// released within one stretch of inline code (a call's copy, a character
+// taken and read) leaves valuesAlive as it was, and the compiler keeps
+// neither change; a running count of every value made would be one more
+// store to memory for each.
+inline std::size_t valuesAlive = 0;
 inline std::size_t heapBuffersTaken = 0;
 
-// A heap buffer of at least bytes bytes (bytes > 16), and its return; the
-// capacity given back is the one it was taken for, so the buffer has at
-// least capacity + 1 bytes. Buffers of texts of up to 271 characters are
-// kept for reuse in size classes of 16 bytes: a value made and released
-// again, as every by-value argument is, then costs no trip to the heap.
-char* takeHeapBuffer(std::size_t bytes);
-void giveHeapBuffer(char* buffer, int16_t capacity);
+// The record in front of a heap buffer's text: the values holding the text,
+// and the bytes the buffer has for it (at least their capacities + 1). The
+// count is of a type no field of a value and no count here has, so the
+// compiler knows that writing one leaves the other alone, and drops a hold
+// taken and let go of again.
+using Holds = unsigned long long;
+struct HeapBuffer {
+  Holds holders;
+  Holds room;
+};
+static_assert(sizeof(HeapBuffer) == 16);
+inline HeapBuffer* bufferOf(const char* text) {
+  return reinterpret_cast<HeapBuffer*>(const_cast<char*>(text) - sizeof(HeapBuffer));
+}
 
-// A copy of a text of 16 or more characters (source has a heap buffer).
-void copyLong(RtString& s, const RtString& source);
+// Buffers of up to 288 bytes (the record, a slice of 257 and its
+// terminator, rounded up) come in classes of 16 bytes; each class keeps at
+// most 16 free buffers. A value made and released again, as every
+// by-value argument and most results are, then costs no trip to the heap.
+inline constexpr std::size_t classBytes = 16;
+inline constexpr std::size_t keptLimitBytes = 288;
+inline constexpr int classCount = keptLimitBytes / classBytes;
+inline constexpr int keptPerClass = 16;
+static_assert(sizeof(HeapBuffer) + sliceLimit + 1 <= keptLimitBytes);
+
+struct BufferClass {
+  HeapBuffer* kept[keptPerClass];
+  int count;
+};
+inline BufferClass bufferClasses[classCount] = {};
+
+// The size class of a buffer of size bytes, its record included, or -1 for
+// one the heap handles alone.
+constexpr int classOf(std::size_t size) {
+  return size <= keptLimitBytes ? static_cast<int>((size - 1) / classBytes) : -1;
+}
+
+// A buffer from the heap itself, and one given back to it.
+char* newHeapBuffer(std::size_t bytes) noexcept;
+void freeHeapBuffer(HeapBuffer* buffer) noexcept;
+
+inline void poisonBytes(const void* address, std::size_t size) {
+#ifdef TOVRIN_STRING_ASAN
+  ASAN_POISON_MEMORY_REGION(address, size);
+#else
+  (void)address;
+  (void)size;
+#endif
+}
+inline void unpoisonBytes(const void* address, std::size_t size) {
+#ifdef TOVRIN_STRING_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(address, size);
+#else
+  (void)address;
+  (void)size;
+#endif
+}
+
+// The text of a heap buffer of at least bytes bytes (bytes > 16), held by
+// one value: a kept one of its class when there is one. A kept buffer keeps
+// its room; the bytes past the ones asked for stay poisoned.
+inline char* takeHeapBuffer(std::size_t bytes) noexcept {
+  ++heapBuffersTaken;
+  const std::size_t wanted = sizeof(HeapBuffer) + bytes;
+  const int c = classOf(wanted);
+  if (c < 0 || bufferClasses[c].count == 0) return newHeapBuffer(bytes);
+  HeapBuffer* const buffer = bufferClasses[c].kept[--bufferClasses[c].count];
+  unpoisonBytes(buffer, wanted);
+  buffer->holders = 1;
+  return reinterpret_cast<char*>(buffer + 1);
+}
+
+// The return of a buffer no value holds any more.
+inline void giveHeapBuffer(char* text) noexcept {
+  HeapBuffer* const buffer = bufferOf(text);
+  const std::size_t size = sizeof(HeapBuffer) + buffer->room;
+  const int c = classOf(size);
+  if (c < 0 || bufferClasses[c].count == keptPerClass) {
+    freeHeapBuffer(buffer);
+    return;
+  }
+  poisonBytes(buffer, size);
+  bufferClasses[c].kept[bufferClasses[c].count++] = buffer;
+}
 
 // Capacities are 16-bit; a longer text (a long command-line word, say) keeps
 // its whole buffer and records the largest capacity the field can hold, so
@@ -149,10 +231,11 @@ constexpr int16_t capacityFor(std::size_t length) {
 
 // Lengths are 32-bit: no text of the runtime comes near 4 GiB, and one that
 // did would end the program as an empty heap does.
-void tooLong();
+[[noreturn]] void tooLong() noexcept;
 
 // The sanitizer build sees the unused bytes of the value's own buffer, and
-// all of them once it is released, as out of bounds.
+// all of them once it is released, as out of bounds (of a value with a heap
+// buffer, those after the buffer's address).
 inline void poisonLocal(RtString& s, std::size_t from) {
 #ifdef TOVRIN_STRING_ASAN
   ASAN_POISON_MEMORY_REGION(s.local + from, sizeof s.local - from);
@@ -169,6 +252,65 @@ inline void unpoisonLocal(RtString& s) {
 #endif
 }
 
+// Told by the capacity, which the compiler knows after a copy or a slice,
+// where it could not tell a heap buffer's address from the value's own; the
+// inline code reads a live value's text through textOf for the same reason.
+inline bool isReleased(const RtString& s) { return s.capacity < 0; }
+inline bool heldInside(const RtString& s) { return s.capacity <= localCapacity; }  // or released
+
+// A value with a heap buffer keeps the buffer's address in its first local
+// bytes too, and the inline code reads it from there: `text` holds the
+// value's own address for a text inside it, and were it read, the compiler
+// would take that address for handed on with every character read through
+// it. So a value made and released in inline code stays out of memory.
+inline void setHeapText(RtString& s, char* text) {
+  s.text = text;
+  std::memcpy(s.local, &text, sizeof text);
+}
+inline char* heapText(const RtString& s) {
+  char* text;
+  std::memcpy(&text, s.local, sizeof text);
+  return text;
+}
+inline const char* textOf(const RtString& s) { return heldInside(s) ? s.local : heapText(s); }
+
+// The character at i (i < length) of a live value. A text inside the value
+// is read from a copy of its 16 bytes: a read at a varying place in the
+// value itself would be, to the compiler, a read of any of its fields, the
+// address in `text` among them.
+inline char byteAt(const RtString& s, std::size_t i) {
+  if (!heldInside(s)) return heapText(s)[i];
+#ifdef TOVRIN_STRING_ASAN
+  return s.local[i];
+#else
+  char bytes[sizeof s.local];
+  std::memcpy(bytes, s.local, sizeof bytes);
+  return bytes[i];
+#endif
+}
+
+// n bytes (at most 16) from `from` to `to`, in at most two overlapping
+// moves of a fixed size: no call for the few bytes of a word or character.
+inline void copyFew(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // Gives s the buffer for length characters, the one of the capacity for
 // length, with the terminator after them; the caller writes the characters.
 inline void placeBuffer(RtString& s, std::size_t length) {
@@ -182,44 +324,71 @@ inline void placeBuffer(RtString& s, std::size_t length) {
     poisonLocal(s, length + 1);
     return;
   }
-  poisonLocal(s, 0);
-  s.text = takeHeapBuffer(length + 1);
+  unpoisonLocal(s);
+  setHeapText(s, takeHeapBuffer(length + 1));
+  poisonLocal(s, sizeof(char*));
   s.text[length] = '\0';
 }
 
 // A new value's buffer for length characters.
 inline void makeBuffer(RtString& s, std::size_t length) {
-  ++valuesMade;
+  ++valuesAlive;
   placeBuffer(s, length);
 }
 
 // Makes s hold length bytes of text (none of them 0): a new value's
 // construction.
 inline void construct(RtString& s, const char* text, std::size_t length) {
-  makeBuffer(s, length);
-  std::memcpy(s.text, text, length);
+  placeBuffer(s, length);
+  if (length <= static_cast<std::size_t>(localCapacity))
+    copyFew(s.local, text, length);
+  else
+    std::memcpy(s.text, text, length);
+  ++valuesAlive;  // after the bytes: a read of them cannot see the count, so the compiler knows
 }
 
 // A copy of a short text: its 16 bytes at once, which every buffer that can
-// hold it has (the sanitizer build copies only the text and terminator).
-inline void constructShort(RtString& s, const RtString& source) {
-  ++valuesMade;
-  s.length = source.length;
-  s.capacity = static_cast<int16_t>(source.length);
+// hold it has (the sanitizer build copies only the text and terminator). A
+// released source's copy is empty.
+inline void copyShort(RtString& s, const RtString& source) {
   s.text = s.local;
-#ifdef TOVRIN_STRING_ASAN
   unpoisonLocal(s);
-  std::memcpy(s.local, source.text, source.length + 1);
-  poisonLocal(s, source.length + 1);
+  if (isReleased(source)) {
+    s.local[0] = '\0';
+  } else {
+#ifdef TOVRIN_STRING_ASAN
+    std::memcpy(s.local, textOf(source), source.length + 1);
 #else
-  std::memcpy(s.local, source.text, sizeof s.local);
+    std::memcpy(s.local, textOf(source), sizeof s.local);
 #endif
+  }
+  poisonLocal(s, s.length + 1);
 }
+
+// One more hold on a heap buffer held by a value alive (so by one at least).
+inline void hold(const char* text) {
+  HeapBuffer* const buffer = bufferOf(text);
+  const Holds holders = buffer->holders;
+  if (holders == 0) __builtin_unreachable();
+  buffer->holders = holders + 1;
+}
+
+// One hold less; the last one gives the buffer back.
+inline void letGo(char* text) {
+  HeapBuffer* const buffer = bufferOf(text);
+  if (buffer->holders == 1) {
+    giveHeapBuffer(text);
+    return;
+  }
+  --buffer->holders;
+}
+
+inline bool shared(const RtString& s) { return !heldInside(s) && bufferOf(s.text)->holders > 1; }
 
 }  // namespace detail
 
 inline RtString::RtString() : text(local), capacity(0), length(0) {
-  ++detail::valuesMade;
+  ++detail::valuesAlive;
   detail::unpoisonLocal(*this);
   local[0] = '\0';
   detail::poisonLocal(*this, 1);
@@ -236,19 +405,29 @@ inline RtString::RtString(const char* source, std::size_t count) {
 
 inline RtString::RtString(detail::Unfilled, std::size_t count) { detail::makeBuffer(*this, count); }
 
-inline RtString::RtString(const RtString& source) {
-  if (source.length <= static_cast<uint32_t>(localCapacity) && source.text != nullptr) {
-    detail::constructShort(*this, source);
-  } else if (source.text != nullptr) {
-    detail::copyLong(*this, source);
-  } else {
-    detail::construct(*this, "", 0);
+// The capacity decides both here and at the release, so that the compiler,
+// seeing the one test twice, can tell a hold taken for a call from the one
+// let go of at its end and keep neither.
+inline RtString::RtString(const RtString& source)
+    : capacity(detail::capacityFor(source.length)), length(source.length) {
+  ++detail::valuesAlive;
+  if (!detail::heldInside(*this)) {
+    detail::unpoisonLocal(*this);
+    char* const shared = detail::heapText(source);
+    if (shared == nullptr) __builtin_unreachable();  // a text of 16 or more is there
+    detail::setHeapText(*this, shared);
+    detail::poisonLocal(*this, sizeof(char*));
+    detail::hold(shared);
+    return;
   }
+  detail::copyShort(*this, source);
 }
 
 inline RtString::RtString(RtString&& source) noexcept
     : text(source.text), capacity(source.capacity), length(source.length) {
-  if (source.text == source.local) {
+  if (detail::isReleased(source)) {
+    detail::poisonLocal(*this, 0);
+  } else if (detail::heldInside(source)) {
     text = local;
 #ifdef TOVRIN_STRING_ASAN
     detail::unpoisonLocal(*this);
@@ -258,10 +437,12 @@ inline RtString::RtString(RtString&& source) noexcept
     std::memcpy(local, source.local, sizeof local);
 #endif
   } else {
-    detail::poisonLocal(*this, 0);
+    detail::unpoisonLocal(*this);
+    detail::setHeapText(*this, detail::heapText(source));
+    detail::poisonLocal(*this, sizeof(char*));
   }
   source.text = nullptr;
-  source.capacity = 0;
+  source.capacity = -1;
   source.length = 0;
   detail::poisonLocal(source, 0);
 }
@@ -276,11 +457,12 @@ inline RtString& RtString::operator=(RtString&& source) noexcept {
 }
 
 inline void release(RtString& s) {
-  if (s.text == nullptr) return;
-  if (s.text != s.local) detail::giveHeapBuffer(s.text, s.capacity);
+  if (detail::isReleased(s)) return;
+  if (!detail::heldInside(s)) detail::letGo(detail::heapText(s));
   s.text = nullptr;
+  s.capacity = -1;
   s.length = 0;
-  ++detail::valuesReleased;
+  --detail::valuesAlive;
   detail::poisonLocal(s, 0);
 }
 
@@ -289,7 +471,7 @@ inline RtString::~RtString() {
   detail::unpoisonLocal(*this);
 }
 
-inline const char* cStr(const RtString& s) { return s.text != nullptr ? s.text : ""; }
+inline const char* cStr(const RtString& s) { return detail::isReleased(s) ? "" : detail::textOf(s); }
 
 namespace detail {
 // The character count of a slice from first to last (last >= first - 1), at most 257.
@@ -299,11 +481,30 @@ inline std::size_t sliceCount(int16_t first, int16_t last) {
 }
 }  // namespace detail
 
+namespace detail {
+// The one-character string of text's character at position, or the empty
+// one outside its length, made without a branch: a text has no 0 byte, so
+// the character read (0 outside) tells the length. A scanner's walk takes
+// one of these for every character.
+template <class Read>
+inline RtString character(uint32_t length, int16_t position, Read read) {
+  const bool inside = position >= 0 && static_cast<uint32_t>(position) < length;
+  const char c = inside ? read(static_cast<std::size_t>(position)) : '\0';
+  RtString result(unfilled, c != '\0' ? 1 : 0);
+  result.local[0] = c;  // the character, or the empty text's terminator again
+  return result;
+}
+}  // namespace detail
+
+// One construction for the empty slice and the others, so that the
+// compiler sees a single value made whichever it is.
 inline RtString slice(const RtString& s, int16_t first, int16_t last) {
-  if (first < 0 || last < first || static_cast<uint32_t>(first) >= s.length) return RtString();
-  const std::size_t count = detail::sliceCount(first, last);
-  const std::size_t rest = s.length - static_cast<std::size_t>(first);
-  return RtString(s.text + first, rest < count ? rest : count);
+  if (first == last)
+    return detail::character(s.length, first, [&s](std::size_t i) { return detail::byteAt(s, i); });
+  const bool none = first < 0 || last < first || static_cast<uint32_t>(first) >= s.length;
+  const std::size_t count = none ? 0 : detail::sliceCount(first, last);
+  const std::size_t rest = none ? 0 : s.length - static_cast<std::size_t>(first);
+  return RtString(detail::textOf(s) + (none ? 0 : first), rest < count ? rest : count);
 }
 
 // The right text's length first (a literal's is known at once), then the
@@ -314,9 +515,10 @@ inline int16_t equalsText(const RtString& left, const char* right) {
   return n == left.length && std::memcmp(cStr(left), r, n) == 0 ? 1 : 0;
 }
 
+// s is the caller's own value here, so its text is read straight through
+// `text`, one load fewer than byteAt.
 inline RtString charAt(const RtString& s, int16_t position) {
-  if (position < 0 || static_cast<uint32_t>(position) >= s.length) return RtString();
-  return RtString(s.text + position, 1);
+  return detail::character(s.length, position, [&s](std::size_t i) { return s.text[i]; });
 }
 
 }  // namespace rt

@@ -7,11 +7,12 @@
 // ends. A position outside the text, or a last position before the first,
 // gives the empty string; a slice holds at most 257 characters. Every string
 // argument is the operation's own copy and is released before it returns;
-// every string result belongs to the caller. All but the search are small
-// and defined here, inline, so that the copy a call makes of a variable and
-// releases again costs only its bytes.
+// every string result belongs to the caller. They are defined here, inline
+// (the search's scan apart), so that the copy a call makes of a variable and
+// releases again costs next to nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/strings/rt_string.h"
@@ -36,7 +37,7 @@ inline int16_t strAsc(RtString text);
 
 // sought when it occurs in text (case-sensitive), else the empty string. An
 // empty sought gives the empty string.
-RtString strFind(RtString text, RtString sought);
+inline RtString strFind(RtString text, RtString sought);
 
 // 1 when the first character is 'A'-'Z', -1 when it is 'a'-'z', else 0.
 inline int16_t isLetter(RtString text);
@@ -49,7 +50,7 @@ namespace detail {
 // The first character as a signed 8-bit code; the empty text gives its
 // terminator, 0.
 inline int16_t firstCode(const RtString& s) {
-  return static_cast<int8_t>(static_cast<unsigned char>(cStr(s)[0]));
+  return s.length == 0 ? 0 : static_cast<int8_t>(static_cast<unsigned char>(textOf(s)[0]));
 }
 }  // namespace detail
 
@@ -86,6 +87,22 @@ inline int16_t strAsc(RtString text) {
   const int16_t code = detail::firstCode(text);
   release(text);
   return code;
+}
+
+namespace detail {
+// Whether sought (m > 0 bytes) occurs in text (n bytes).
+bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m);
+}  // namespace detail
+
+// An empty sought is found at the start of any text, and its copy is empty.
+inline RtString strFind(RtString text, RtString sought) {
+  const std::size_t m = sought.length;
+  const bool found = m > 0 && detail::occurs(detail::textOf(text), text.length,
+                                             detail::textOf(sought), m);
+  RtString result = found ? RtString(static_cast<const RtString&>(sought)) : RtString();
+  release(text);
+  release(sought);
+  return result;
 }
 
 inline int16_t isLetter(RtString text) {

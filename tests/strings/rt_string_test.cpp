@@ -50,34 +50,104 @@ TEST_F(RtStringValue, ConstructorsSetCapacityToTheLength) {
   EXPECT_NE(copy.text, wide.text);
 }
 
+// Inside the value and on the heap alike: a shorter or equal text goes
+// into the buffer the variable has, a longer one into a new buffer. A
+// temporary's own heap buffer with room for the variable's capacity may
+// take the old one's place instead of being copied: no buffer is taken
+// either way, and the capacity stays.
 TEST_F(RtStringValue, AssignmentReusesTheBufferWhileTheTextFits) {
-  RtString s;
-  rt::assignText(s, "hello");
-  EXPECT_EQ(s.capacity, 5);
-  const char* buffer = s.text;
-  const std::size_t allocations = rt::stringAllocations();
+  for (const int longest : {5, 40}) {
+    const std::string full = letters(longest), shorter = letters(longest - 3, 'A');
+    const std::string same = letters(longest, 'A'), longer = letters(longest + 6);
+    RtString s;
+    rt::assignText(s, full.c_str());
+    EXPECT_EQ(s.capacity, longest);
+    const char* buffer = s.text;
+    const std::size_t heap = rt::heapStringAllocations();
 
-  rt::assignText(s, "hi");
-  EXPECT_EQ(s.text, buffer);
-  EXPECT_EQ(s.capacity, 5);
-  EXPECT_EQ(text(s), "hi");
-  rt::assign(s, RtString("olleh"));  // as long as the longest: still fits
-  EXPECT_EQ(s.text, buffer);
-  EXPECT_EQ(text(s), "olleh");
-  EXPECT_EQ(rt::stringAllocations(), allocations + 1);  // only the argument's own copy
+    rt::assignText(s, shorter.c_str());
+    EXPECT_EQ(s.text, buffer);
+    EXPECT_EQ(s.capacity, longest);
+    EXPECT_EQ(text(s), shorter);
+    rt::assign(s, RtString(same.c_str()));  // as long as the longest: still fits
+    EXPECT_EQ(s.capacity, longest);
+    EXPECT_EQ(text(s), same);
+    buffer = s.text;
+    const RtString other(full.c_str());
+    rt::assign(s, other);  // a variable's copy: into the buffer too
+    EXPECT_EQ(s.text, buffer);
+    EXPECT_EQ(text(s), full);
+    EXPECT_EQ(rt::heapStringAllocations(), heap + (longest > 15 ? 2 : 0))  // the arguments' own
+        << longest;
 
-  rt::assignText(s, "hello world");
-  EXPECT_EQ(s.capacity, 11);
-  EXPECT_EQ(text(s), "hello world");
-  EXPECT_EQ(rt::stringAllocations(), allocations + 2);
+    rt::assignText(s, longer.c_str());
+    EXPECT_EQ(s.capacity, longest + 6);
+    EXPECT_EQ(text(s), longer);
+    EXPECT_EQ(rt::heapStringAllocations(), heap + (longest > 15 ? 3 : 0)) << longest;
+  }
+}
+
+// A copy of a long text shares its buffer; the first change to either
+// value gives the changed one a buffer of its own, of its own capacity,
+// and the other keeps its text.
+TEST_F(RtStringValue, CopiesShareALongTextUntilOneOfThemChanges) {
+  const std::string forty = letters(40), thirty = letters(30, 'A');
+  RtString source(forty.c_str());
+  const std::size_t heap = rt::heapStringAllocations();
+  RtString copy(source);
+  RtString second = source;
+  EXPECT_EQ(copy.text, source.text);
+  EXPECT_EQ(second.text, source.text);
+  EXPECT_EQ(copy.capacity, 40);
+  EXPECT_EQ(rt::heapStringAllocations(), heap);
+
+  rt::assignText(copy, thirty.c_str());  // fits, but the buffer is shared
+  EXPECT_NE(copy.text, source.text);
+  EXPECT_EQ(copy.capacity, 40);
+  EXPECT_EQ(text(copy), thirty);
+  EXPECT_EQ(text(source), forty);
+  EXPECT_EQ(text(second), forty);
+  EXPECT_EQ(rt::heapStringAllocations(), heap + 1);
+
+  rt::assign(source, RtString("tea"));  // still shared with second
+  EXPECT_EQ(text(source), "tea");
+  EXPECT_EQ(source.capacity, 40);
+  EXPECT_EQ(text(second), forty);
+  const char* alone = second.text;
+  rt::assignText(second, "cake");  // the last holder writes in place
+  EXPECT_EQ(second.text, alone);
+  EXPECT_EQ(text(second), "cake");
+  EXPECT_EQ(rt::heapStringAllocations(), heap + 2);
+}
+
+// An assignment of a long variable to a shorter one shares the variable's
+// buffer, as a copy does; a change to either is then the changed one's alone.
+TEST_F(RtStringValue, AssignedLongTextsAreSharedToo) {
+  const std::string sixty = letters(60);
+  RtString from(sixty.c_str()), to("ab");
+  const std::size_t heap = rt::heapStringAllocations();
+  rt::assign(to, from);
+  EXPECT_EQ(to.text, from.text);
+  EXPECT_EQ(to.capacity, 60);
+  EXPECT_EQ(rt::heapStringAllocations(), heap);
+  RtString third;
+  third = to;
+  EXPECT_EQ(third.text, from.text);
+  rt::assign(to, rt::concat(to, RtString("!")));
+  EXPECT_EQ(text(to), sixty + "!");
+  EXPECT_EQ(text(from), sixty);
+  EXPECT_EQ(text(third), sixty);
+  rt::assignText(from, "x");
+  EXPECT_EQ(text(third), sixty);
+  EXPECT_EQ(text(from), "x");
 }
 
 // Texts of up to 15 characters are held inside the value: making, copying,
 // joining and slicing them takes nothing from the heap, while the capacity
-// and the counts of buffers read as for any other text.
+// and the count of values alive read as for any other text.
 TEST_F(RtStringValue, ShortTextsTakeNoHeapBuffer) {
   const std::size_t heap = rt::heapStringAllocations();
-  const std::size_t buffers = rt::stringAllocations();
+  const std::size_t alive = rt::liveStringBuffers();
   RtString word("fifteen letters");
   RtString copy(word);
   RtString joined = rt::concat(RtString("tea"), RtString(" for two"));
@@ -86,7 +156,7 @@ TEST_F(RtStringValue, ShortTextsTakeNoHeapBuffer) {
   rt::assignText(copy, "fifteen letterz");  // fits: capacity 15
   RtString empty;
   EXPECT_EQ(rt::heapStringAllocations(), heap);
-  EXPECT_EQ(rt::stringAllocations(), buffers + 7);
+  EXPECT_EQ(rt::liveStringBuffers(), alive + 5);
   EXPECT_EQ(text(joined), "tea for two");
   EXPECT_EQ(joined.capacity, 11);
   EXPECT_EQ(text(part), "teen");
@@ -276,6 +346,24 @@ TEST_F(PassingConvention, ByValueArgumentsAreReleasedBeforeReturn) {
   EXPECT_EQ(text(mine), "mine");
   EXPECT_EQ(text(other), "other");
   EXPECT_EQ(text(target), "other");
+}
+
+// A long variable's copy shares its buffer, and letting go of that hold is
+// its release: the counts and the variable read as for a short one.
+TEST_F(PassingConvention, SharedCopiesAreReleasedBeforeReturnToo) {
+  const std::string seventy = letters(70);
+  RtString line(seventy.c_str()), other(letters(50, 'A').c_str()), target("a target text");
+  const std::size_t none = rt::liveStringBuffers(), heap = rt::heapStringAllocations();
+  EXPECT_EQ(BUFFERS_DURING(rt::equals(other, line)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::compareNoCase(other, line)), none);
+  EXPECT_EQ(BUFFERS_DURING(rt::assign(target, line)), none);   // target shares line's buffer
+  EXPECT_EQ(BUFFERS_DURING(rt::assign(target, other)), none);  // and now takes one of its own
+  EXPECT_EQ(BUFFERS_DURING(rt::concat(other, line)), none + 1);
+  EXPECT_EQ(rt::heapStringAllocations(), heap + 2);  // target's own and the join's; no copy's
+  EXPECT_EQ(rt::liveStringBuffers(), none);
+  EXPECT_EQ(text(line), seventy);
+  EXPECT_EQ(text(target), letters(50, 'A'));
+  EXPECT_EQ(target.capacity, 70);
 }
 
 TEST_F(PassingConvention, ReleaseFreesOnceAndMovesLeaveNothingBehind) {
