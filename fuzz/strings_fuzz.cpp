@@ -4,7 +4,8 @@
 // result is checked against the same work done on std::string, its length
 // against its text, and every buffer must be released at the end. Texts of
 // every length meet, so values held inside and values with heap buffers,
-// variables passed as copies and temporaries handed over, all take part.
+// variables passed as copies and temporaries handed over, all take part,
+// and copies sharing a text are changed one after another.
 // The padding of the output routing is checked the same way.
 #include <algorithm>
 #include <cstddef>
@@ -51,6 +52,87 @@ std::string expectedMid(const std::string& s, int first, int last) {
   if (last < first || first < 0 || static_cast<std::size_t>(first) >= s.size()) return "";
   if (last - first > 256) last = first + 256;
   return s.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+}
+
+// Values that share a text, changed one at a time in any order: each must
+// keep its own text and capacity, as worked out for it alone, whatever its
+// copies do. The model's capacity is -1 for a released value.
+struct Model {
+  std::string text;
+  int capacity;
+};
+
+void keepsItsOwn(const rt::RtString& value, const Model& model) {
+  check(of(value) == model.text);
+  check(model.capacity < 0 ? value.text == nullptr : value.capacity == model.capacity);
+}
+
+int16_t grown(const Model& m, std::size_t length) {
+  const int16_t wanted = clamped(length);
+  return m.capacity < 0 ? wanted : std::max<int16_t>(static_cast<int16_t>(m.capacity), wanted);
+}
+
+void changeCopies(fuzz::Input& in, const std::string& a, const std::string& b) {
+  constexpr int count = 4;
+  rt::RtString first(a.c_str());
+  rt::RtString values[count] = {first, first, rt::RtString(b.c_str()), first};
+  Model models[count] = {{a, clamped(a.size())},
+                         {a, clamped(a.size())},
+                         {b, clamped(b.size())},
+                         {a, clamped(a.size())}};
+  rt::assign(values[3], values[0]);  // shares when longer than what it held
+  models[3].capacity = grown(models[3], a.size());
+  for (int step = in.byte() % 12; step > 0; --step) {
+    const int k = in.byte() % count, j = in.byte() % count;
+    Model& m = models[k];
+    const Model other = models[j];
+    const int16_t p = position(in), q = position(in);
+    switch (in.byte() % 8) {
+      case 0: {
+        const std::string t = in.text();
+        rt::assignText(values[k], t.c_str());
+        m = {t, grown(m, t.size())};
+        break;
+      }
+      case 1:
+        rt::assign(values[k], values[j]);
+        m = {other.text, grown(m, other.text.size())};
+        break;
+      case 2:
+        if (j == k) break;  // a self-assignment leaves even a released value as it is
+        values[k] = values[j];
+        m = {other.text, grown(m, other.text.size())};
+        break;
+      case 3: {
+        const std::string joined = (m.text + other.text).substr(0, 256);
+        rt::assign(values[k], rt::concat(values[k], values[j]));
+        m = {joined, grown(m, joined.size())};
+        break;
+      }
+      case 4:
+        values[k] = rt::RtString(values[j]);  // a temporary copy handed over whole
+        m = {other.text, clamped(other.text.size())};
+        break;
+      case 5:
+        rt::release(values[k]);
+        m = {"", -1};
+        break;
+      case 6: {
+        const std::string part = expectedMid(other.text, p, q);
+        rt::assign(values[k], rt::strMid(values[j], p, q));
+        m = {part, grown(m, part.size())};
+        break;
+      }
+      default:
+        if (j == k) break;
+        values[k] = std::move(values[j]);
+        m = other;
+        models[j] = {"", -1};
+        break;
+    }
+    for (int i = 0; i < count; ++i) keepsItsOwn(values[i], models[i]);
+  }
+  check(of(first) == a && first.capacity == clamped(a.size()));
 }
 
 void exercise(fuzz::Input& in) {
@@ -114,6 +196,8 @@ void exercise(fuzz::Input& in) {
   check(of(target) == (a + b).substr(0, 256));
   const rt::RtString copy(target);
   check(of(copy) == of(target) && copy.capacity == clamped(copy.length));
+
+  changeCopies(in, a, b);
 
   // Padding by any count from any column: at most 256 spaces, the column
   // moved by the full amount in 16-bit arithmetic.

@@ -174,7 +174,8 @@ void readLineLimited(RtString& line, int16_t count, int16_t& ended) {
   assignText(line, "");
   if (count < 1) return;
   // Gathered straight into the line's buffer when it can hold any line, as
-  // assignText would have copied it there.
+  // assignText would have copied it there (assignText made the buffer the
+  // line's own, shared with no copy).
   char local[joinLimit + 1];
   char* kept = line.text != nullptr && line.capacity >= joinLimit ? line.text : local;
   int32_t length = 0;

@@ -43,13 +43,12 @@ StringState state;
 // go of: the capacity for length, and text copied in (text may lie in the
 // buffer let go of).
 void replaceBuffer(RtString& s, const char* text, std::size_t length, std::size_t capacity) {
-  char* const old = heldInside(s) ? nullptr : s.text;
+  char* const old = heldInside(s) ? nullptr : s.text.heap;
   if (length > UINT32_MAX) detail::tooLong();
-  detail::unpoisonLocal(s);
-  detail::setHeapText(s, detail::takeHeapBuffer(capacity + 1));
-  detail::poisonLocal(s, sizeof(char*));
-  std::memcpy(s.text, text, length);
-  s.text[length] = '\0';
+  detail::poisonLocal(s, 0);
+  s.text.heap = detail::takeHeapBuffer(capacity + 1);
+  std::memcpy(s.text.heap, text, length);
+  s.text.heap[length] = '\0';
   s.length = static_cast<uint32_t>(length);
   s.capacity = detail::capacityFor(capacity);
   if (old != nullptr) detail::letGo(old);
@@ -117,11 +116,10 @@ RtString join(const RtString& left, const char* right, std::size_t rightLength) 
     // that it then replaces without a copy (see assign), the next join into
     // the same variable included.
     const std::size_t room = length < joinLimit / 2 ? 2 * length : joinLimit;
-    detail::unpoisonLocal(result);
-    detail::setHeapText(result, detail::takeHeapBuffer(room + 1));
-    detail::poisonLocal(result, sizeof(char*));
-    detail::poisonBytes(result.text + length + 1, room - length);
-    result.text[length] = '\0';
+    detail::poisonLocal(result, 0);
+    result.text.heap = detail::takeHeapBuffer(room + 1);
+    detail::poisonBytes(result.text.heap + length + 1, room - length);
+    result.text.heap[length] = '\0';
     result.length = static_cast<uint32_t>(length);
     result.capacity = detail::capacityFor(length);
   }
@@ -177,30 +175,29 @@ void assign(RtString& target, RtString value) {
     release(value);
     return;
   }
-  if (!heldInside(target) && value.text == target.text) {
+  if (!heldInside(target) && value.text.heap == target.text.heap) {
     release(value);
     return;
   }
   const auto capacity = static_cast<std::size_t>(target.capacity);
   const bool longer = capacity < value.length && value.length > static_cast<uint32_t>(localCapacity);
-  const HeapBuffer* const buffer = detail::bufferOf(value.text);
+  const HeapBuffer* const buffer = detail::bufferOf(value.text.heap);
   const bool roomy = !heldInside(target) && buffer->holders == 1 && buffer->room > capacity;
   if (!longer && !roomy) {
     assignBytes(target, cStr(value), value.length);
     release(value);
     return;
   }
-  if (!heldInside(target)) detail::letGo(target.text);
-  detail::unpoisonLocal(target);
-  detail::setHeapText(target, value.text);
-  detail::poisonLocal(target, sizeof(char*));
+  if (!heldInside(target)) detail::letGo(target.text.heap);
+  detail::poisonLocal(target, 0);
+  target.text.heap = value.text.heap;
   if (longer) {
     target.capacity = detail::capacityFor(value.length);
   } else {
-    UNPOISON(target.text, capacity + 1);  // the target's capacity, within the buffer's room
+    UNPOISON(target.text.heap, capacity + 1);  // the target's capacity, within the buffer's room
   }
   target.length = value.length;
-  value.text = nullptr;
+  value.text.heap = nullptr;
   value.capacity = -1;
   value.length = 0;
   --detail::valuesAlive;  // the argument is released

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <iosfwd>
 #include <new>
+#include <type_traits>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -52,8 +53,21 @@ struct Unfilled {};
 inline constexpr Unfilled unfilled{};
 }  // namespace detail
 
+namespace detail {
+// What `text` is: the address of the value's text, read as a char*. Only a
+// heap buffer's address is stored; a text inside the value is found from
+// the value itself. Were the value's own address stored in it, the compiler
+// would take every value for one whose address has gone elsewhere, and keep
+// all of a call's copy and release in memory.
+struct TextAddress {
+  char* heap;  // the heap buffer's text, or null
+  operator char*() const noexcept;  // NOLINT: it reads as the pointer it stands for
+};
+}  // namespace detail
+
 struct RtString {
-  char* text;        // the text and its terminator: `local`, or a heap buffer's; null once released
+  detail::TextAddress text;  // the text and its terminator: `local`, or a heap buffer's; null once
+                             // released
   int16_t capacity;  // longest text held without a new buffer; the buffer has at least capacity + 1
                      // bytes (-1 once released)
   uint32_t length;   // characters before the terminator (0 once released)
@@ -71,6 +85,7 @@ struct RtString {
   RtString& operator=(RtString&& source) noexcept;
   ~RtString();
 };
+static_assert(std::is_standard_layout_v<RtString>);  // text, the first member, finds its value
 
 // Frees the value's buffer now (lets go of it, when it is shared); the
 // record stays and its destructor then does nothing. This is how operations
@@ -233,61 +248,18 @@ constexpr int16_t capacityFor(std::size_t length) {
 // did would end the program as an empty heap does.
 [[noreturn]] void tooLong() noexcept;
 
-// The sanitizer build sees the unused bytes of the value's own buffer, and
-// all of them once it is released, as out of bounds (of a value with a heap
-// buffer, those after the buffer's address).
+// The sanitizer build sees the unused bytes of the value's own buffer (all
+// of them for a value with a heap buffer or once it is released) as out of
+// bounds.
 inline void poisonLocal(RtString& s, std::size_t from) {
-#ifdef TOVRIN_STRING_ASAN
-  ASAN_POISON_MEMORY_REGION(s.local + from, sizeof s.local - from);
-#else
-  (void)s;
-  (void)from;
-#endif
+  poisonBytes(s.local + from, sizeof s.local - from);
 }
-inline void unpoisonLocal(RtString& s) {
-#ifdef TOVRIN_STRING_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(s.local, sizeof s.local);
-#else
-  (void)s;
-#endif
-}
+inline void unpoisonLocal(RtString& s) { unpoisonBytes(s.local, sizeof s.local); }
 
-// Told by the capacity, which the compiler knows after a copy or a slice,
-// where it could not tell a heap buffer's address from the value's own; the
-// inline code reads a live value's text through textOf for the same reason.
+// Told by the capacity, which the compiler knows after a copy or a slice.
 inline bool isReleased(const RtString& s) { return s.capacity < 0; }
 inline bool heldInside(const RtString& s) { return s.capacity <= localCapacity; }  // or released
-
-// A value with a heap buffer keeps the buffer's address in its first local
-// bytes too, and the inline code reads it from there: `text` holds the
-// value's own address for a text inside it, and were it read, the compiler
-// would take that address for handed on with every character read through
-// it. So a value made and released in inline code stays out of memory.
-inline void setHeapText(RtString& s, char* text) {
-  s.text = text;
-  std::memcpy(s.local, &text, sizeof text);
-}
-inline char* heapText(const RtString& s) {
-  char* text;
-  std::memcpy(&text, s.local, sizeof text);
-  return text;
-}
-inline const char* textOf(const RtString& s) { return heldInside(s) ? s.local : heapText(s); }
-
-// The character at i (i < length) of a live value. A text inside the value
-// is read from a copy of its 16 bytes: a read at a varying place in the
-// value itself would be, to the compiler, a read of any of its fields, the
-// address in `text` among them.
-inline char byteAt(const RtString& s, std::size_t i) {
-  if (!heldInside(s)) return heapText(s)[i];
-#ifdef TOVRIN_STRING_ASAN
-  return s.local[i];
-#else
-  char bytes[sizeof s.local];
-  std::memcpy(bytes, s.local, sizeof bytes);
-  return bytes[i];
-#endif
-}
+inline const char* textOf(const RtString& s) { return heldInside(s) ? s.local : s.text.heap; }
 
 // n bytes (at most 16) from `from` to `to`, in at most two overlapping
 // moves of a fixed size: no call for the few bytes of a word or character.
@@ -318,16 +290,15 @@ inline void placeBuffer(RtString& s, std::size_t length) {
   s.length = static_cast<uint32_t>(length);
   s.capacity = capacityFor(length);
   if (length <= static_cast<std::size_t>(localCapacity)) {
-    s.text = s.local;
+    s.text.heap = nullptr;
     unpoisonLocal(s);
     s.local[length] = '\0';
     poisonLocal(s, length + 1);
     return;
   }
-  unpoisonLocal(s);
-  setHeapText(s, takeHeapBuffer(length + 1));
-  poisonLocal(s, sizeof(char*));
-  s.text[length] = '\0';
+  poisonLocal(s, 0);
+  s.text.heap = takeHeapBuffer(length + 1);
+  s.text.heap[length] = '\0';
 }
 
 // A new value's buffer for length characters.
@@ -343,7 +314,7 @@ inline void construct(RtString& s, const char* text, std::size_t length) {
   if (length <= static_cast<std::size_t>(localCapacity))
     copyFew(s.local, text, length);
   else
-    std::memcpy(s.text, text, length);
+    std::memcpy(s.text.heap, text, length);
   ++valuesAlive;  // after the bytes: a read of them cannot see the count, so the compiler knows
 }
 
@@ -351,7 +322,7 @@ inline void construct(RtString& s, const char* text, std::size_t length) {
 // hold it has (the sanitizer build copies only the text and terminator). A
 // released source's copy is empty.
 inline void copyShort(RtString& s, const RtString& source) {
-  s.text = s.local;
+  s.text.heap = nullptr;
   unpoisonLocal(s);
   if (isReleased(source)) {
     s.local[0] = '\0';
@@ -383,11 +354,20 @@ inline void letGo(char* text) {
   --buffer->holders;
 }
 
-inline bool shared(const RtString& s) { return !heldInside(s) && bufferOf(s.text)->holders > 1; }
+inline bool shared(const RtString& s) {
+  return !heldInside(s) && bufferOf(s.text.heap)->holders > 1;
+}
+
+// text is the value's first member, so its address is the value's.
+inline TextAddress::operator char*() const noexcept {
+  const auto* s = reinterpret_cast<const RtString*>(this);
+  if (isReleased(*s)) return nullptr;
+  return heldInside(*s) ? const_cast<char*>(s->local) : heap;
+}
 
 }  // namespace detail
 
-inline RtString::RtString() : text(local), capacity(0), length(0) {
+inline RtString::RtString() : text{nullptr}, capacity(0), length(0) {
   ++detail::valuesAlive;
   detail::unpoisonLocal(*this);
   local[0] = '\0';
@@ -412,23 +392,18 @@ inline RtString::RtString(const RtString& source)
     : capacity(detail::capacityFor(source.length)), length(source.length) {
   ++detail::valuesAlive;
   if (!detail::heldInside(*this)) {
-    detail::unpoisonLocal(*this);
-    char* const shared = detail::heapText(source);
-    if (shared == nullptr) __builtin_unreachable();  // a text of 16 or more is there
-    detail::setHeapText(*this, shared);
-    detail::poisonLocal(*this, sizeof(char*));
-    detail::hold(shared);
+    detail::poisonLocal(*this, 0);
+    text.heap = source.text.heap;
+    if (text.heap == nullptr) __builtin_unreachable();  // a text of 16 or more is there
+    detail::hold(text.heap);
     return;
   }
   detail::copyShort(*this, source);
 }
 
 inline RtString::RtString(RtString&& source) noexcept
-    : text(source.text), capacity(source.capacity), length(source.length) {
-  if (detail::isReleased(source)) {
-    detail::poisonLocal(*this, 0);
-  } else if (detail::heldInside(source)) {
-    text = local;
+    : text{source.text.heap}, capacity(source.capacity), length(source.length) {
+  if (!detail::isReleased(source) && detail::heldInside(source)) {
 #ifdef TOVRIN_STRING_ASAN
     detail::unpoisonLocal(*this);
     std::memcpy(local, source.local, length + 1);
@@ -437,11 +412,9 @@ inline RtString::RtString(RtString&& source) noexcept
     std::memcpy(local, source.local, sizeof local);
 #endif
   } else {
-    detail::unpoisonLocal(*this);
-    detail::setHeapText(*this, detail::heapText(source));
-    detail::poisonLocal(*this, sizeof(char*));
+    detail::poisonLocal(*this, 0);
   }
-  source.text = nullptr;
+  source.text.heap = nullptr;
   source.capacity = -1;
   source.length = 0;
   detail::poisonLocal(source, 0);
@@ -458,8 +431,8 @@ inline RtString& RtString::operator=(RtString&& source) noexcept {
 
 inline void release(RtString& s) {
   if (detail::isReleased(s)) return;
-  if (!detail::heldInside(s)) detail::letGo(detail::heapText(s));
-  s.text = nullptr;
+  if (!detail::heldInside(s)) detail::letGo(s.text.heap);
+  s.text.heap = nullptr;
   s.capacity = -1;
   s.length = 0;
   --detail::valuesAlive;
@@ -479,17 +452,14 @@ inline std::size_t sliceCount(int16_t first, int16_t last) {
   const int count = last - first + 1;
   return static_cast<std::size_t>(count > sliceLimit ? sliceLimit : count);
 }
-}  // namespace detail
 
-namespace detail {
-// The one-character string of text's character at position, or the empty
-// one outside its length, made without a branch: a text has no 0 byte, so
-// the character read (0 outside) tells the length. A scanner's walk takes
-// one of these for every character.
-template <class Read>
-inline RtString character(uint32_t length, int16_t position, Read read) {
-  const bool inside = position >= 0 && static_cast<uint32_t>(position) < length;
-  const char c = inside ? read(static_cast<std::size_t>(position)) : '\0';
+// The one-character string of s's character at position, or the empty one
+// outside its text, made without a branch: a text has no 0 byte, so the
+// character read (0 outside) tells the length. A scanner's walk takes one
+// of these for every character.
+inline RtString character(const RtString& s, int16_t position) {
+  const bool inside = position >= 0 && static_cast<uint32_t>(position) < s.length;
+  const char c = inside ? textOf(s)[position] : '\0';
   RtString result(unfilled, c != '\0' ? 1 : 0);
   result.local[0] = c;  // the character, or the empty text's terminator again
   return result;
@@ -499,8 +469,7 @@ inline RtString character(uint32_t length, int16_t position, Read read) {
 // One construction for the empty slice and the others, so that the
 // compiler sees a single value made whichever it is.
 inline RtString slice(const RtString& s, int16_t first, int16_t last) {
-  if (first == last)
-    return detail::character(s.length, first, [&s](std::size_t i) { return detail::byteAt(s, i); });
+  if (first == last) return detail::character(s, first);
   const bool none = first < 0 || last < first || static_cast<uint32_t>(first) >= s.length;
   const std::size_t count = none ? 0 : detail::sliceCount(first, last);
   const std::size_t rest = none ? 0 : s.length - static_cast<std::size_t>(first);
@@ -515,10 +484,6 @@ inline int16_t equalsText(const RtString& left, const char* right) {
   return n == left.length && std::memcmp(cStr(left), r, n) == 0 ? 1 : 0;
 }
 
-// s is the caller's own value here, so its text is read straight through
-// `text`, one load fewer than byteAt.
-inline RtString charAt(const RtString& s, int16_t position) {
-  return detail::character(s.length, position, [&s](std::size_t i) { return s.text[i]; });
-}
+inline RtString charAt(const RtString& s, int16_t position) { return detail::character(s, position); }
 
 }  // namespace rt

@@ -130,6 +130,26 @@ TEST_F(FileChannelTest, ReadLineLimited) {
   EXPECT_EQ(rt::channelEndPending(), 0);
 }
 
+// A line that can hold any line is read straight into its buffer; when the
+// buffer is shared with a copy, the copy keeps its text.
+TEST_F(FileChannelTest, ALineReadIntoASharedBufferLeavesItsCopiesAlone) {
+  writeFile("in.txt", "first\nsecond\n");
+  rt::openChannel(rt::RtString("read in.txt"));
+  const std::string wide(256, 'w');
+  rt::RtString line(wide.c_str());
+  const rt::RtString copy(line);
+  rt::RtString other("ab");
+  rt::assign(other, line);
+  int16_t ended = 0;
+  rt::readLine(line, ended);
+  EXPECT_STREQ(rt::cStr(line), "first");
+  rt::readLine(other, ended);
+  EXPECT_STREQ(rt::cStr(other), "second");
+  EXPECT_EQ(std::string(rt::cStr(copy)), wide);
+  EXPECT_EQ(line.capacity, 256);
+  EXPECT_EQ(other.capacity, 256);
+}
+
 TEST_F(FileChannelTest, ReadByteIsUnsignedAndEnds) {
   writeFile("in.bin", std::string("\xe9\x00\x0d", 3));
   rt::openFile(rt::RtString("in.bin"), 1);

@@ -408,14 +408,14 @@ TEST_F(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
       {
         { RtString first("0123456789"); }
         RtString reused("abc");  // held inside the value
-        const_cast<volatile char*>(reused.text)[5] = 'x';
+        static_cast<volatile char*>(reused.text)[5] = 'x';
       },
       "AddressSanitizer");
   EXPECT_DEATH(
       {
         { RtString first(letters(40).c_str()); }
         RtString reused(letters(35).c_str());  // same size class: the buffer just kept
-        const_cast<volatile char*>(reused.text)[38] = 'x';
+        static_cast<volatile char*>(reused.text)[38] = 'x';
       },
       "AddressSanitizer");
   for (const int length : {3, 30}) {
