@@ -19,6 +19,7 @@
 
 #include "support/fixture.h"
 #include "support/png_image.h"
+#include "support/temp_tree.h"
 #include "support/terminal_session.h"
 #include "support/vga_cells.h"
 #include "support/virtual_display.h"
@@ -122,6 +123,30 @@ TEST_F(WindowDisplayTest, AVisitInTheWindowShowsEveryCellInTheConsoleFont) {
     EXPECT_TRUE(status.exitedWith(0)) << status;
     EXPECT_TRUE(s.settingsRestored());
   }
+}
+
+// Started from a terminal with only stdout redirected: the visit in the
+// window, its transcript in the file, and nothing drawn on the terminal.
+TEST_F(WindowDisplayTest, WithOnlyStdoutRedirectedTheTranscriptGoesThereToo) {
+  tovrin_test::TempTree tree;
+  TerminalSession s("/bin/sh", {"-c", "exec \"$0\" --display=window > visit.txt", TOVRIN_BINARY},
+                    80, 25, {x_.environment()});
+  const std::string id = x_.waitForWindow("The Tovrin");
+  ASSERT_FALSE(id.empty()) << s.screenText();
+  std::string why;
+  EXPECT_TRUE(waitForScreen(x_, id, font_, firstQuestion, 2, 3, Cursor::either, why)) << why;
+  type(x_, "tea");
+  key(x_, "Return");
+  EXPECT_TRUE(waitForScreen(x_, id, font_, offer, 12, 7, Cursor::either, why)) << why;
+  type(x_, "2");
+  key(x_, "Return");
+  type(x_, "x");
+  const auto status = s.waitExit();
+  EXPECT_TRUE(status.exitedWith(0)) << status;
+  EXPECT_TRUE(s.settingsRestored());
+  EXPECT_FALSE(s.alternateScreen());
+  EXPECT_EQ(s.screenText().find("Tovrin"), std::string::npos) << s.screenText();
+  EXPECT_EQ(tovrin_test::readFile("visit.txt"), tovrin_test::shortVisitTranscript);
 }
 
 // The rows a screen shows for lines written from its top: each line cut
