@@ -88,12 +88,11 @@ TEST_F(ProcessE2E, SignalsIgnoredAtStartStayIgnored) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-// `tovrin | head -c 20` and a visit: the screen is on the keyboard's
-// terminal, and the reader has gone when the visit's next line is written.
-// With SIGPIPE ignored at start the write fails with EPIPE instead, which
-// ends the program the same way after the display's own ending: the last
-// screen stays on the normal screen. (Where the reader's 20 bytes land on
-// the terminal depends on when it writes them.)
+// `tovrin | head -c 20 > /dev/null` and a visit: the screen is on the
+// keyboard's terminal, and the reader has gone when the visit's next line
+// is written. With SIGPIPE ignored at start the write fails with EPIPE
+// instead, which ends the program the same way after the display's own
+// ending: the last screen stays on the normal screen.
 TEST_F(ProcessE2E, OutputReaderGoneEndsByThePipeSignal) {
   struct PipeCase {
     const char* name;
@@ -108,7 +107,7 @@ TEST_F(ProcessE2E, OutputReaderGoneEndsByThePipeSignal) {
   for (const PipeCase& c : cases) {
     SCOPED_TRACE(c.name);
     tovrin_test::SessionOptions piped;
-    piped.outputReader = "head -c 20";
+    piped.outputReader = "head -c 20 > /dev/null";
     TerminalSession s(c.program, c.args, 80, 25, {}, piped);
     ASSERT_TRUE(s.waitReaderExit().exitedWith(0));
     ASSERT_TRUE(s.waitForRow(2, "What would you like, sir?")) << s.screenText();
