@@ -2,7 +2,8 @@
 # The runtime as a program outside this tree uses it. The build is installed
 # into a temporary prefix; examples/ is built there with CMake's
 # find_package, and guess.cpp once more with pkg-config on a plain compiler
-# line; each program runs with piped keys and its stdout to a file (the
+# line; the README's example is taken out of README.md and built both ways;
+# each program runs with piped keys and its stdout to a file (the
 # transcript), which must equal its expected transcript in transcripts/,
 # with the exit status given and nothing on stderr. Last, a parent project
 # takes the tree in with add_subdirectory (parent/CMakeLists.txt checks it).
