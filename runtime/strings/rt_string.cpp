@@ -180,7 +180,8 @@ void assign(RtString& target, RtString value) {
     return;
   }
   const auto capacity = static_cast<std::size_t>(target.capacity);
-  const bool longer = capacity < value.length && value.length > static_cast<uint32_t>(localCapacity);
+  const bool longer =
+      capacity < value.length && value.length > static_cast<uint32_t>(localCapacity);
   const HeapBuffer* const buffer = detail::bufferOf(value.text.heap);
   const bool roomy = !heldInside(target) && buffer->holders == 1 && buffer->room > capacity;
   if (!longer && !roomy) {

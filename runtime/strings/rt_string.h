@@ -60,7 +60,7 @@ namespace detail {
 // would take every value for one whose address has gone elsewhere, and keep
 // all of a call's copy and release in memory.
 struct TextAddress {
-  char* heap;  // the heap buffer's text, or null
+  char* heap;                       // the heap buffer's text, or null
   operator char*() const noexcept;  // NOLINT: it reads as the pointer it stands for
 };
 }  // namespace detail
@@ -444,7 +444,9 @@ inline RtString::~RtString() {
   detail::unpoisonLocal(*this);
 }
 
-inline const char* cStr(const RtString& s) { return detail::isReleased(s) ? "" : detail::textOf(s); }
+inline const char* cStr(const RtString& s) {
+  return detail::isReleased(s) ? "" : detail::textOf(s);
+}
 
 namespace detail {
 // The character count of a slice from first to last (last >= first - 1), at most 257.
@@ -484,6 +486,8 @@ inline int16_t equalsText(const RtString& left, const char* right) {
   return n == left.length && std::memcmp(cStr(left), r, n) == 0 ? 1 : 0;
 }
 
-inline RtString charAt(const RtString& s, int16_t position) { return detail::character(s, position); }
+inline RtString charAt(const RtString& s, int16_t position) {
+  return detail::character(s, position);
+}
 
 }  // namespace rt

@@ -97,8 +97,8 @@ bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m);
 // An empty sought is found at the start of any text, and its copy is empty.
 inline RtString strFind(RtString text, RtString sought) {
   const std::size_t m = sought.length;
-  const bool found = m > 0 && detail::occurs(detail::textOf(text), text.length,
-                                             detail::textOf(sought), m);
+  const bool found =
+      m > 0 && detail::occurs(detail::textOf(text), text.length, detail::textOf(sought), m);
   RtString result = found ? RtString(static_cast<const RtString&>(sought)) : RtString();
   release(text);
   release(sought);
