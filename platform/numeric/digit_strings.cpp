@@ -10,6 +10,7 @@
 // result is the correctly rounded decimal expansion, ties to even.
 #include "platform/numeric/digit_strings.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <bit>
@@ -443,10 +444,19 @@ const char* extendedSteps(double& value, int sign, std::size_t place, const char
   return p;
 }
 
+// Whether the processor fuses a multiply-add and the system keeps the
+// registers it works in (the SSE and AVX state), asked of the processor at
+// the first use: the compiler's own feature test would bring its library's
+// constructor, which asks the processor everything at every start.
 bool fusedMultiplyAdd() {
   static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") != 0;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+    constexpr unsigned fma = 1u << 12, osxsave = 1u << 27;
+    if ((c & fma) == 0 || (c & osxsave) == 0) return false;
+    unsigned low = 0, high = 0;
+    asm("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & 6u) == 6u;
   }();
   return available;
 }
