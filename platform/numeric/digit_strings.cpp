@@ -11,10 +11,14 @@
 #include "platform/numeric/digit_strings.h"
 
 #include <cpuid.h>
+#include <dlfcn.h>
+#include <gnu/lib-names.h>
 #include <immintrin.h>
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -495,6 +499,24 @@ bool fusedMultiplyAdd() {
   return v;
 }
 
+// The math library's powl, loaded the first time an exponent lies beyond
+// the tables: linking it would load the library at every start of the
+// program, for a power almost no number needs. It comes with the C library,
+// so it is there wherever the program runs.
+long double libraryPowl(long double x, long double y) {
+  using Powl = long double (*)(long double, long double);
+  static const Powl powl = [] {
+    void* library = dlopen(LIBM_SO, RTLD_NOW | RTLD_LOCAL);
+    void* found = library != nullptr ? dlsym(library, "powl") : nullptr;
+    if (found == nullptr) {
+      std::fprintf(stderr, "tovrin: the math library cannot be loaded\n");
+      std::abort();
+    }
+    return reinterpret_cast<Powl>(found);
+  }();
+  return powl(x, y);
+}
+
 }  // namespace
 
 const char* addFractionDigits(double& value, int sign, std::size_t place, const char* digits,
@@ -515,7 +537,7 @@ long double powerOfTen(int exponent) {
   if (exponent > 4932) return std::numeric_limits<long double>::infinity();
   if (exponent >= 0 && exponent <= exactLimit) return table.values[exponent];
   if (exponent >= minPower && exponent <= maxPower) return roundedPower(exponent);
-  return fpu::held([](long double e) { return std::pow(10.0L, e); },
+  return fpu::held([](long double e) { return libraryPowl(10.0L, e); },
                    static_cast<long double>(exponent));
 }
 
