@@ -10,7 +10,7 @@ namespace {
 
 struct Console final : screen::StreamObserver {
   void bellWritten() override { speaker::bell(); }
-  void flushed() override { display::refresh(); }
+  void flushed() override { display::flush(); }
 };
 Console console;
 
