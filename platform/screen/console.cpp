@@ -12,7 +12,7 @@ struct Console final : screen::StreamObserver {
   void bellWritten() override { speaker::bell(); }
   void flushed() override { display::flush(); }
 };
-Console console;
+constinit Console console;
 
 }  // namespace
 
