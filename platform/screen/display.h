@@ -21,7 +21,7 @@ struct Backend {
 void setBackend(Backend* backend);  // null: no display
 Backend* backend();
 
-void refresh();     // cheap when nothing changed since the last refresh
+void refresh();  // cheap when nothing changed since the last refresh
 // What was written should show now: a refresh, unless only the cursor has
 // moved since the last one and the backend lets the cursor wait (a line
 // end after an empty line or an echoed answer: the next line or the next

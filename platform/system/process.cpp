@@ -35,7 +35,7 @@ struct ProcessState {
   void (*exitObserver)(int) = nullptr;
   void (*signalSilencer)() = nullptr;
   bool signalsInstalled = false;
-  bool trapsCaught = false;  // SIGFPE's handler alone, before the others
+  bool trapsCaught = false;   // SIGFPE's handler alone, before the others
   bool outputFailed = false;  // a write to the standard output failed
 };
 ProcessState state;

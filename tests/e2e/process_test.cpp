@@ -105,9 +105,8 @@ TEST_F(ProcessE2E, WithNoTerminalTheTrapsSayWhatHappened) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    const tovrin_test::PipedRun run =
-        runPiped(TOVRIN_SCREEN_PROBE, {"lines", "1"}, c.keys, 10000,
-                 {"ASAN_OPTIONS=handle_abort=0"});
+    const tovrin_test::PipedRun run = runPiped(TOVRIN_SCREEN_PROBE, {"lines", "1"}, c.keys, 10000,
+                                               {"ASAN_OPTIONS=handle_abort=0"});
     EXPECT_TRUE(run.status.killedBy(c.endsBy)) << run.status;
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "line 1\n");

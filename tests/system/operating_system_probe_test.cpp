@@ -229,8 +229,8 @@ TEST_F(ProbeTest, WithNoTerminalASignalDuringTheWaitEndsTheInterpreter) {
   ScopedVariable pidFile("PID_FILE", pids.c_str());
   ScopedVariable limit("TOVRIN_COMMAND_TIMEOUT_MS", "600000");
   tovrin_test::TerminalSession session(
-      "/bin/sh", {"-c", "exec \"$0\" os-probe \"$1\" < /dev/null > \"$2\"", CONTROL_PROBE, log, out},
-      80, 25);
+      "/bin/sh",
+      {"-c", "exec \"$0\" os-probe \"$1\" < /dev/null > \"$2\"", CONTROL_PROBE, log, out}, 80, 25);
   ASSERT_TRUE(session.waitFor([&] { return fileExists(pids); })) << "the interpreter did not start";
   session.sendSignal(SIGTERM);
   const tovrin_test::ExitStatus status = session.waitExit();
