@@ -13,9 +13,10 @@
 // the SDL module, which loads SDL only when a tone sounds, graphics opens or
 // the window display starts. The floating-point traps are enabled and every
 // fatal signal restores the terminal; with no terminal on stdin or stdout,
-// only the arithmetic trap's handler is installed at start. The terminal display asks the
-// terminal whether it speaks the keyboard protocol. A closed standard
-// descriptor is opened on /dev/null before anything else is opened.
+// only the arithmetic trap's handler is installed at start. The terminal
+// display asks the terminal whether it speaks the keyboard protocol. A
+// closed standard descriptor is opened on /dev/null before anything else is
+// opened.
 #include "platform/platform.h"
 
 #include <unistd.h>
