@@ -14,7 +14,7 @@
 #   lib/pkgconfig/tovrin.pc         pkg-config --cflags --libs tovrin
 #
 # The libraries are static, so the package config finds what they are linked
-# against (ncursesw, libpng, zlib) in the program's own build, and the
+# against (ncursesw, zlib) in the program's own build, and the
 # pkg-config file requires the same.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)

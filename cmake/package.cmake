@@ -21,5 +21,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # is what a program built against the runtime needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, console-data")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "g++, libncurses-dev, libpng-dev, zlib1g-dev, pkg-config")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "g++, libncurses-dev, zlib1g-dev, pkg-config")
 include(CPack)

@@ -12,9 +12,11 @@
 // the audio device and the graphics library shows a window, both through
 // the SDL module, which loads SDL only when a tone sounds, graphics opens or
 // the window display starts. The floating-point traps are enabled and every
-// fatal signal restores the terminal. The terminal display asks the
-// terminal whether it speaks the keyboard protocol. A closed standard
-// descriptor is opened on /dev/null before anything else is opened.
+// fatal signal restores the terminal; with no terminal on stdin or stdout,
+// only the arithmetic trap's handler is installed at start. The terminal
+// display asks the terminal whether it speaks the keyboard protocol. A
+// closed standard descriptor is opened on /dev/null before anything else is
+// opened.
 #include "platform/platform.h"
 
 #include <unistd.h>
@@ -118,8 +120,12 @@ void start(const StartOptions& options) {
   // there is a way back.
   terminal::saveSettings(STDIN_FILENO);
   terminal::saveSettings(STDOUT_FILENO);
-  process::installSignalHandlers();
-  if (inputIsTerminal || outputIsTerminal) terminal::watchResize();
+  if (inputIsTerminal || outputIsTerminal) {
+    process::installSignalHandlers();
+    terminal::watchResize();
+  } else {
+    process::catchArithmeticTraps();  // the other handlers come with a command or a sound
+  }
 
   // Only stdout redirected: the screen goes to the keyboard's terminal, as
   // the transcript goes to stdout.

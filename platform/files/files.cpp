@@ -49,7 +49,7 @@ struct FilesState {
   bool singleHeld = false;
   int singleHandle = -1;
 };
-FilesState state;
+constinit FilesState state;
 
 bool usable(int handle) { return handle >= 0 && handle < handleLimit && !state.closed[handle]; }
 

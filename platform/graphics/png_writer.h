@@ -1,5 +1,5 @@
 // The PNG writer: an RGB image, three bytes a pixel row by row, written as
-// an 8-bit RGB PNG file with libpng.
+// an 8-bit RGB PNG file.
 #pragma once
 
 #include <cstdint>

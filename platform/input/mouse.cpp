@@ -33,7 +33,7 @@ struct DriverState {
   bool changedSinceRead = false;
   std::vector<Registers> log;
 };
-DriverState state;
+constinit DriverState state;
 
 int16_t clamp16(int64_t v) {
   return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),

@@ -68,7 +68,7 @@ class TerminalMouse final : public Backend {
   bool checked_ = false;
   bool supported_ = false;
 };
-TerminalMouse terminalMouse;
+constinit TerminalMouse terminalMouse;
 
 }  // namespace
 

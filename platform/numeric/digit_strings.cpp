@@ -10,10 +10,15 @@
 // result is the correctly rounded decimal expansion, ties to even.
 #include "platform/numeric/digit_strings.h"
 
+#include <cpuid.h>
+#include <dlfcn.h>
+#include <gnu/lib-names.h>
 #include <immintrin.h>
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -443,10 +448,19 @@ const char* extendedSteps(double& value, int sign, std::size_t place, const char
   return p;
 }
 
+// Whether the processor fuses a multiply-add and the system keeps the
+// registers it works in (the SSE and AVX state), asked of the processor at
+// the first use: the compiler's own feature test would bring its library's
+// constructor, which asks the processor everything at every start.
 bool fusedMultiplyAdd() {
   static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") != 0;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+    constexpr unsigned fma = 1u << 12, osxsave = 1u << 27;
+    if ((c & fma) == 0 || (c & osxsave) == 0) return false;
+    unsigned low = 0, high = 0;
+    asm("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & 6u) == 6u;
   }();
   return available;
 }
@@ -485,6 +499,24 @@ bool fusedMultiplyAdd() {
   return v;
 }
 
+// The math library's powl, loaded the first time an exponent lies beyond
+// the tables: linking it would load the library at every start of the
+// program, for a power almost no number needs. It comes with the C library,
+// so it is there wherever the program runs.
+long double libraryPowl(long double x, long double y) {
+  using Powl = long double (*)(long double, long double);
+  static const Powl powl = [] {
+    void* library = dlopen(LIBM_SO, RTLD_NOW | RTLD_LOCAL);
+    void* found = library != nullptr ? dlsym(library, "powl") : nullptr;
+    if (found == nullptr) {
+      std::fprintf(stderr, "tovrin: the math library cannot be loaded\n");
+      std::abort();
+    }
+    return reinterpret_cast<Powl>(found);
+  }();
+  return powl(x, y);
+}
+
 }  // namespace
 
 const char* addFractionDigits(double& value, int sign, std::size_t place, const char* digits,
@@ -505,7 +537,7 @@ long double powerOfTen(int exponent) {
   if (exponent > 4932) return std::numeric_limits<long double>::infinity();
   if (exponent >= 0 && exponent <= exactLimit) return table.values[exponent];
   if (exponent >= minPower && exponent <= maxPower) return roundedPower(exponent);
-  return fpu::held([](long double e) { return std::pow(10.0L, e); },
+  return fpu::held([](long double e) { return libraryPowl(10.0L, e); },
                    static_cast<long double>(exponent));
 }
 

@@ -1,23 +1,49 @@
-// Floating-point trap control (glibc's feenableexcept on x86-64). The hold
-// works on the control words directly: x87 control word bits 0-5 and MXCSR
-// bits 7-12 are the exception masks, MXCSR bits 0-5 its sticky flags.
+// Floating-point trap control, on the control words directly, as glibc's
+// feenableexcept does on x86-64: x87 control word bits 0-5 and MXCSR bits
+// 7-12 are the exception masks, MXCSR bits 0-5 its sticky flags. Done here
+// rather than by the C library's calls, which live in libm: the program
+// would load it at every start for these few instructions.
 #include "platform/numeric/fpu.h"
 
 #include <fenv.h>
 
 namespace platform::fpu {
 namespace {
-constexpr int trapped = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+constexpr unsigned trapped = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+uint16_t x87Control() {
+  uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
 }
 
+uint32_t sseControl() {
+  uint32_t word = 0;
+  asm volatile("stmxcsr %0" : "=m"(word));
+  return word;
+}
+
+void setControls(uint16_t x87, uint32_t sse) {
+  asm volatile("fldcw %0" : : "m"(x87) : "memory");
+  asm volatile("ldmxcsr %0" : : "m"(sse) : "memory");
+}
+
+}  // namespace
+
+// The flags raised before are cleared first, so none fires at once.
 void enableTraps() {
-  feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(trapped);
+  asm volatile("fnclex" : : : "memory");
+  setControls(static_cast<uint16_t>(x87Control() & ~trapped),
+              (sseControl() & ~uint32_t{FE_ALL_EXCEPT}) & ~(uint32_t{trapped} << 7));
 }
 
-void disableTraps() { fedisableexcept(FE_ALL_EXCEPT); }
+void disableTraps() {
+  setControls(static_cast<uint16_t>(x87Control() | FE_ALL_EXCEPT),
+              sseControl() | (uint32_t{FE_ALL_EXCEPT} << 7));
+}
 
-bool trapsEnabled() { return (fegetexcept() & trapped) != 0; }
+bool trapsEnabled() { return (~x87Control() & trapped) != 0; }
 
 // The control-word changes claim all memory, so no load or store of the
 // caller's moves across them even where these calls are inlined.

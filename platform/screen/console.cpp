@@ -10,9 +10,9 @@ namespace {
 
 struct Console final : screen::StreamObserver {
   void bellWritten() override { speaker::bell(); }
-  void flushed() override { display::refresh(); }
+  void flushed() override { display::flush(); }
 };
-Console console;
+constinit Console console;
 
 }  // namespace
 

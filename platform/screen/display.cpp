@@ -13,6 +13,7 @@ namespace {
 struct DisplayState {
   Backend* backend = nullptr;
   uint64_t shownGeneration = ~uint64_t{0};
+  uint64_t shownCells = ~uint64_t{0};
   int pointerColumn = 0;
   int pointerRow = 0;
 };
@@ -54,6 +55,7 @@ Backend* pair(Backend* shown, Backend* recorded) {
 void setBackend(Backend* backend) {
   state.backend = backend;
   state.shownGeneration = ~uint64_t{0};
+  state.shownCells = ~uint64_t{0};
 }
 
 Backend* backend() { return state.backend; }
@@ -64,10 +66,23 @@ void refresh() {
   const uint64_t now = screen::generation();
   if (now == state.shownGeneration) return;
   state.shownGeneration = now;
+  state.shownCells = screen::cellGeneration();
   state.backend->refresh();
 }
 
-void invalidate() { state.shownGeneration = ~uint64_t{0}; }
+void flush() {
+  if (state.backend != nullptr && state.backend->cursorMayWait() &&
+      state.shownGeneration != ~uint64_t{0} && screen::cellGeneration() == state.shownCells) {
+    graphics::present();
+    return;
+  }
+  refresh();
+}
+
+void invalidate() {
+  state.shownGeneration = ~uint64_t{0};
+  state.shownCells = ~uint64_t{0};
+}
 
 void setPointerCell(int column, int row) {
   if (column < 1 || row < 1 || column > screen::columns || row > screen::maxRows) column = row = 0;

@@ -11,6 +11,10 @@ namespace platform::display {
 struct Backend {
   virtual ~Backend() = default;
   virtual void refresh() = 0;  // show the model as it is now
+  // Whether a flush that only moved the cursor may leave it to the next
+  // refresh: true for a display that draws the cursor where it is (the
+  // terminal), false for one whose refresh hands the finished lines on.
+  virtual bool cursorMayWait() const { return false; }
   // The program is ending: restore the terminal and leave the final screen
   // where the user can read it. Must be safe to call more than once.
   virtual void stop() = 0;
@@ -24,7 +28,12 @@ Backend* pair(Backend* shown, Backend* recorded);
 void setBackend(Backend* backend);  // null: no display
 Backend* backend();
 
-void refresh();     // cheap when nothing changed since the last refresh
+void refresh();  // cheap when nothing changed since the last refresh
+// What was written should show now: a refresh, unless only the cursor has
+// moved since the last one and the backend lets the cursor wait (a line
+// end after an empty line or an echoed answer: the next line or the next
+// wait for a key puts the cursor in place).
+void flush();
 void invalidate();  // the next refresh draws even if the model is unchanged
 // The last refresh, the screenshot asked for (platform/screen/screenshot.h),
 // then the backend's stop.

@@ -18,6 +18,7 @@ struct ScreenState {
   int column = 1;
   int row = 1;
   uint64_t generation = 0;
+  uint64_t cellGeneration = 0;
   std::vector<Observer*> observers;
   std::vector<StreamObserver*> streamObservers;
 
@@ -33,6 +34,7 @@ void tell(F&& event) {
 void scrollUp() {
   std::memmove(state.cells[0], state.cells[1], static_cast<std::size_t>(state.rows - 1) * columns);
   std::memset(state.cells[state.rows - 1], ' ', columns);
+  ++state.cellGeneration;
   tell([](Observer& o) { o.scrolled(); });
 }
 
@@ -48,7 +50,9 @@ void lineFeed() {
 }
 
 void store(uint8_t byte) {
-  state.cells[state.row - 1][state.column - 1] = byte;
+  uint8_t& cell = state.cells[state.row - 1][state.column - 1];
+  if (cell != byte) ++state.cellGeneration;
+  cell = byte;
   tell([byte](Observer& o) { o.cellWritten(state.column, state.row, byte); });
   if (state.column < columns) {
     ++state.column;
@@ -117,7 +121,9 @@ void setCursor(int column, int row) {
 
 void clearToEndOfRow() {
   for (int c = state.column; c <= columns; ++c) {
-    state.cells[state.row - 1][c - 1] = ' ';
+    uint8_t& cell = state.cells[state.row - 1][c - 1];
+    if (cell != ' ') ++state.cellGeneration;
+    cell = ' ';
     tell([c](Observer& o) { o.cellWritten(c, state.row, ' '); });
   }
   ++state.generation;
@@ -129,6 +135,7 @@ void clear() {
   state.column = 1;
   state.row = 1;
   ++state.generation;
+  ++state.cellGeneration;
 }
 
 int rowCount() { return state.rows; }
@@ -137,6 +144,7 @@ void setRowCount(int rows) {
   state.rows = std::clamp(rows, 1, maxRows);
   state.row = std::min(state.row, state.rows);
   ++state.generation;
+  ++state.cellGeneration;
 }
 
 uint8_t cellAt(int column, int row) {
@@ -166,6 +174,7 @@ std::vector<std::string> text() {
 }
 
 uint64_t generation() { return state.generation; }
+uint64_t cellGeneration() { return state.cellGeneration; }
 
 }  // namespace platform::screen
 
@@ -182,6 +191,7 @@ void resetScreen() {
   s.observers.clear();
   s.streamObservers.clear();
   ++s.generation;
+  ++s.cellGeneration;
 }
 
 }  // namespace platform::testing

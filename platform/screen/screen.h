@@ -69,5 +69,6 @@ std::string rowBytes(int row);     // the row's raw bytes, all 80
 std::string rowText(int row);      // UTF-8, trailing blanks trimmed
 std::vector<std::string> text();   // rowText of every row
 uint64_t generation();             // changes whenever a cell or the cursor changes
+uint64_t cellGeneration();         // changes whenever a byte of a cell or the row count changes
 
 }  // namespace platform::screen

@@ -136,6 +136,8 @@ class TerminalDisplay final : public Backend {
     doupdate();
   }
 
+  bool cursorMayWait() const override { return true; }
+
   // Leaves the alternate screen, puts the terminal settings back, then
   // prints the final screen's rows down to the cursor on the normal screen
   // in one write. ncurses is let go without endwin: its way out would write

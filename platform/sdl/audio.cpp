@@ -36,7 +36,7 @@ struct AudioState {
   int64_t quietSinceMs = 0;  // the last change to silence (or bell)
   bool still = false;        // the program holds the device's lock
 };
-AudioState state;
+constinit AudioState state;
 
 // What the audio thread reads; written by the program (and a signal handler).
 struct Tone {
@@ -47,7 +47,7 @@ struct Tone {
   std::atomic<int64_t> startedUs{0};  // see soundStartedUs
   std::atomic<bool> woke{false};      // the device was held still until now
 };
-Tone tone;
+constinit Tone tone;
 static_assert(std::atomic<int>::is_always_lock_free);
 
 // Fills one buffer: the square wave of the frequency asked for, or the bell,
@@ -165,7 +165,7 @@ class AudioSpeaker final : public speaker::Backend {
     wake();
   }
 };
-AudioSpeaker audioSpeaker;
+constinit AudioSpeaker audioSpeaker;
 
 }  // namespace
 

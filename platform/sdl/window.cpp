@@ -59,7 +59,7 @@ struct WindowState {
   mouse::Backend* innerMouse = nullptr;
   int buttons = 0;
 };
-WindowState state;
+constinit WindowState state;
 
 int driverButtons(Uint32 sdlState) {
   return ((sdlState & SDL_BUTTON_LMASK) ? 1 : 0) | ((sdlState & SDL_BUTTON_RMASK) ? 2 : 0) |
@@ -238,7 +238,7 @@ class WindowKeyboard final : public keyboard::Backend {
     return terminal::inputFd() >= 0 ? terminal::inputFd() : state.connectionFd;
   }
 };
-WindowKeyboard windowKeyboard;
+constinit WindowKeyboard windowKeyboard;
 
 // The driver's cursor: in graphics mode the system's pointer, shown or
 // hidden as the driver's show level says; in text mode an inverted cell,
@@ -256,7 +256,7 @@ class WindowMouse final : public mouse::Backend {
     api().ShowCursor(column != 0 ? SDL_ENABLE : SDL_DISABLE);
   }
 };
-WindowMouse windowMouse;
+constinit WindowMouse windowMouse;
 
 // Why no window can be opened, in words; empty when one can.
 std::string displayProblem() {
@@ -443,7 +443,7 @@ class SdlWindow final : public graphics::Window {
     }
   }
 };
-SdlWindow sdlWindow;
+constinit SdlWindow sdlWindow;
 
 }  // namespace
 

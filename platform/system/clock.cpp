@@ -12,7 +12,7 @@ struct ClockState {
   bool isVirtual = false;
   int64_t virtualNowMs = 0;
 };
-ClockState state;
+constinit ClockState state;
 
 int64_t monotonicNs() {
   timespec ts{};

@@ -224,6 +224,7 @@ int waitWithLimit(pid_t child) {
 // for it within the time limit. The status, or -1 (errno set) when it could
 // not be started.
 int spawnAndWait(const std::string& program, char* const arguments[], int output) {
+  process::installSignalHandlers();  // every fatal signal ends the child's group too
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (output >= 0) {

@@ -35,6 +35,7 @@ struct ProcessState {
   void (*exitObserver)(int) = nullptr;
   void (*signalSilencer)() = nullptr;
   bool signalsInstalled = false;
+  bool trapsCaught = false;   // SIGFPE's handler alone, before the others
   bool outputFailed = false;  // a write to the standard output failed
 };
 ProcessState state;
@@ -174,6 +175,16 @@ void catchUnlessIgnored(int signal, const struct sigaction& action) {
   std::_Exit(128 + signal);
 }
 
+// The action of every signal that ends the process: onFatalSignal on the
+// alternate stack, with all the handled signals blocked meanwhile.
+struct sigaction fatalAction(const sigset_t& handled) {
+  struct sigaction fatal {};
+  fatal.sa_sigaction = onFatalSignal;
+  fatal.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  fatal.sa_mask = handled;
+  return fatal;
+}
+
 }  // namespace
 
 void keepStandardDescriptors() {
@@ -188,6 +199,19 @@ void keepStandardDescriptors() {
   }
 }
 
+void catchArithmeticTraps() {
+  if (state.signalsInstalled || state.trapsCaught) return;
+  state.trapsCaught = true;
+  const sigset_t handled = handledSignals();
+  sigset_t trap;
+  sigemptyset(&trap);
+  sigaddset(&trap, SIGFPE);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &trap, &before);
+  catchUnlessIgnored(SIGFPE, fatalAction(handled));
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 void installSignalHandlers() {
   if (state.signalsInstalled) return;
   state.signalsInstalled = true;
@@ -200,10 +224,7 @@ void installSignalHandlers() {
   const sigset_t handled = handledSignals();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &handled, &before);
-  struct sigaction fatal {};
-  fatal.sa_sigaction = onFatalSignal;
-  fatal.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  fatal.sa_mask = handled;
+  const struct sigaction fatal = fatalAction(handled);
   for (int s = 1; s <= SIGRTMAX; ++s) {
     if (endsTheProcessByDefault(s)) catchUnlessIgnored(s, fatal);
   }
@@ -218,7 +239,10 @@ void installSignalHandlers() {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void setSignalSilencer(void (*silence)()) { state.signalSilencer = silence; }
+void setSignalSilencer(void (*silence)()) {
+  installSignalHandlers();
+  state.signalSilencer = silence;
+}
 
 void setRunningChildGroup(int processGroup) { runningChildGroup = processGroup; }
 

@@ -44,11 +44,19 @@ void shutdown();
 // process dies by the same signal. SIGTSTP hands the terminal back (mouse
 // reporting off, the normal screen, the settings from before the program)
 // and stops; SIGCONT takes it again and redraws. A signal that was ignored
-// at start-up stays ignored. Done by platform::start().
+// at start-up stays ignored. Done by platform::start() when stdin or stdout
+// is a terminal, otherwise before the first command runs or the first sound
+// plays: until then the handlers would do what the default actions do,
+// apart from SIGFPE's line (catchArithmeticTraps). Safe to call again.
 void installSignalHandlers();
 
+// SIGFPE's handler alone, as installSignalHandlers installs it: the
+// arithmetic trap's line on stderr, then the process dies by the signal.
+// Done by platform::start() when no terminal is in use.
+void catchArithmeticTraps();
+
 // The audio backend's way to stop the sound from a signal handler: an
-// async-signal-safe function, or null.
+// async-signal-safe function, or null. Installs the signal handlers first.
 void setSignalSilencer(void (*silence)());
 
 // The process group of a command the program waits for (the command

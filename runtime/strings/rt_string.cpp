@@ -17,7 +17,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 
 #ifdef TOVRIN_STRING_ASAN
 #define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
@@ -267,8 +266,6 @@ const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
   std::memset(state.scratch + copied, 0, count - copied + 1);
   return state.scratch;
 }
-
-std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << cStr(s); }
 
 std::size_t liveStringBuffers() { return detail::valuesAlive; }
 std::size_t heapStringAllocations() { return detail::heapBuffersTaken; }

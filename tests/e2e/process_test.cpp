@@ -88,6 +88,31 @@ TEST_F(ProcessE2E, SignalsIgnoredAtStartStayIgnored) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
+// With the keys from a pipe and the output to a file, no terminal at all:
+// an arithmetic trap still ends the program with its line on stderr, and
+// every other ending signal ends it as its default action does.
+TEST_F(ProcessE2E, WithNoTerminalTheTrapsSayWhatHappened) {
+  const struct {
+    const char* keys;
+    int endsBy;
+    const char* message;  // on stderr, or empty
+  } cases[] = {
+      {"f", SIGFPE, "Floating point error: Overflow.\n"},
+      {"d", SIGFPE, "Floating point error: Divide by 0.\n"},
+      {"v", SIGFPE, "Floating point error: Domain.\n"},
+      {"z", SIGFPE, "Integer divide by 0.\n"},
+      {"a", SIGABRT, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const tovrin_test::PipedRun run = runPiped(TOVRIN_SCREEN_PROBE, {"lines", "1"}, c.keys, 10000,
+                                               {"ASAN_OPTIONS=handle_abort=0"});
+    EXPECT_TRUE(run.status.killedBy(c.endsBy)) << run.status;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "line 1\n");
+  }
+}
+
 // `tovrin | head -c 20 > /dev/null` and a visit: the screen is on the
 // keyboard's terminal, and the reader has gone when the visit's next line
 // is written. With SIGPIPE ignored at start the write fails with EPIPE

@@ -217,4 +217,30 @@ TEST_F(ProbeTest, EveryEndingDuringTheWaitEndsTheInterpreter) {
   }
 }
 
+// With no terminal on stdin or stdout the fatal signals' handlers are put in
+// place when the interpreter starts rather than at the program's start:
+// a signal during the wait ends the interpreter's group all the same.
+TEST_F(ProbeTest, WithNoTerminalASignalDuringTheWaitEndsTheInterpreter) {
+  std::filesystem::create_directories(misc);
+  const std::string pids = tree.at("pids");
+  const std::string log = tree.at("log");
+  const std::string out = tree.at("out");
+  ScopedVariable slow("COMSPEC", slowInterpreter);
+  ScopedVariable pidFile("PID_FILE", pids.c_str());
+  ScopedVariable limit("TOVRIN_COMMAND_TIMEOUT_MS", "600000");
+  tovrin_test::TerminalSession session(
+      "/bin/sh",
+      {"-c", "exec \"$0\" os-probe \"$1\" < /dev/null > \"$2\"", CONTROL_PROBE, log, out}, 80, 25);
+  ASSERT_TRUE(session.waitFor([&] { return fileExists(pids); })) << "the interpreter did not start";
+  session.sendSignal(SIGTERM);
+  const tovrin_test::ExitStatus status = session.waitExit();
+  EXPECT_TRUE(status.killedBy(SIGTERM)) << status;
+  EXPECT_EQ(readFile(out), "before\n");
+  EXPECT_EQ(readFile(log), "");
+  const std::vector<pid_t> ids = tovrin_test::processIdsIn(pids);
+  ASSERT_EQ(ids.size(), 2u) << "the interpreter and its sleep";
+  for (const pid_t id : ids)
+    EXPECT_TRUE(tovrin_test::processGoes(id)) << "process " << id << " is left";
+}
+
 }  // namespace
