@@ -47,8 +47,8 @@ inline int16_t isDigit(RtString text);
 // ---- The inline definitions ----
 
 namespace detail {
-// The first character as a signed 8-bit code; the empty text gives its
-// terminator, 0.
+// The first character as a signed 8-bit code; 0 for the empty text (and for
+// a released one, whose length is 0 too).
 inline int16_t firstCode(const RtString& s) {
   return s.length == 0 ? 0 : static_cast<int8_t>(static_cast<unsigned char>(textOf(s)[0]));
 }
