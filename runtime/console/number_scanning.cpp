@@ -14,6 +14,7 @@
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
+#include "platform/numeric/fraction_steps.h"
 
 namespace rt {
 namespace {
@@ -171,8 +172,9 @@ void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& val
       code = invalidAt(k);
       return;
     }
-    const char* stop = platform::numeric::addFractionDigits(
-        value, sign, static_cast<std::size_t>(place), line.text + k, line.text + line.length);
+    const char* stop =
+        platform::numeric::addFractionDigits(value, sign, static_cast<std::size_t>(place),
+                                             line.text, line.text + k, line.text + line.length);
     place += static_cast<int>(stop - (line.text + k));
     k = static_cast<int>(stop - line.text);
     digitSeen = true;

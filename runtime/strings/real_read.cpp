@@ -22,6 +22,7 @@
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
+#include "platform/numeric/fraction_steps.h"
 
 namespace rt {
 namespace {
@@ -112,7 +113,7 @@ double readFraction(Reading& r, std::size_t i) {
     if (isExponentLetter(c)) return r.digitSeen ? readExponent(r, j) : r.value;
     if (digitOf(c) < 0) break;
     const char* stop =
-        platform::numeric::addFractionDigits(r.value, r.sign, place, text + j, text + length);
+        platform::numeric::addFractionDigits(r.value, r.sign, place, text, text + j, text + length);
     place += static_cast<std::size_t>(stop - (text + j));
     j = static_cast<std::size_t>(stop - text);
     r.digitSeen = true;

@@ -1,0 +1,312 @@
+// The fraction steps, three ways to the same doubles.
+//
+// The factors 0.1, 0.1 x 0.1, ... of the first 300 places, every one of
+// them a normal double, come from a table worked out by the compiler in
+// the same extended arithmetic; further ones reach 0 some 25 places on.
+// A step value + d x factor is rounded twice: to the 64-bit significand,
+// then to the double's 53 bits. The product d x factor (at most 57 bits) is
+// exact, so the steps of a negative number are those of its magnitude,
+// negated, and everything below works on magnitudes.
+//
+// The extended way forms each step as written, one after the other. On a
+// processor with a fused multiply-add the other two are taken.
+//
+// One step at a time (short texts): the step is formed by one fused
+// multiply-add, rounded once. The two roundings give another double only
+// when the exact sum x lies within half a unit of the 64th bit of a point
+// halfway between two doubles (or on it), so each fused step y also works
+// out the exact sum less y, and a step whose x lay that close to halfway is
+// formed again the extended way.
+//
+// Sixteen places at once (a text of 16 bytes or more): let v >= 2^E be the
+// value before the block, U = 2^(E-52) the unit of its last bit and
+// Q = 2^(E-63) that of the 64th. While the sums stay below 2^(E+1), every
+// value met is a multiple of U, the first rounding is to a multiple of Q and
+// the second to a multiple of U, so a step adds to the value exactly
+// A = t rounded to a multiple of U, t = d x factor, unless t lies within
+// Q/2 of an odd multiple of U/2: there the two roundings may part, and a
+// tie's direction would depend on the value. A depends on the digit and the
+// place alone, so the 16 terms are formed side by side as
+// A = (2^E + t rounded) - 2^E (both exact), each checked like a single fused
+// step, and added up in any order: multiples of U below 2^(E+1) are all
+// doubles, so every partial sum is exact. The block stands only when no term
+// was near halfway and v + sum < 2^(E+1); a step that reached 2^(E+1) (its x
+// there, or rounded up to it) would have made the sum reach it as well, so
+// when the sum stays below, each step before it stayed below, the value
+// after step k is v + the first k terms, and the result is that of the
+// steps. Otherwise the block's places are stepped one at a time. Lanes past
+// the digits carry the digit 0, whose term is 0.
+//
+// The check, in both forms: the residual r = t - A (or x - y), formed by a
+// second fused multiply-add from the exact y - v, is rounded once, and
+// |r| >= U/2 - Q/2 is where the roundings could part. Since U/2 - Q/2 is a
+// double and rounding is monotonic, every such step has a rounded |r| above
+// U/2 - Q, the bound tested; a step below it is more than Q/2 from halfway,
+// where the first rounding cannot carry it across. The bound is formed from
+// v's binade, which for one step at a time is that of the value before the
+// step: never above that of x, so never too large.
+#include "platform/numeric/fraction_steps.h"
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace platform::numeric {
+namespace {
+
+constexpr std::size_t factorCount = 300;
+constexpr std::size_t blockPlaces = 16;
+
+struct FactorTable {
+  double values[factorCount + blockPlaces];  // then zeros, for a block's lanes past the table
+  constexpr FactorTable() : values() {
+    double factor = 0.1;
+    for (std::size_t k = 0; k < factorCount; ++k) {
+      values[k] = factor;
+      factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+    }
+  }
+};
+constexpr FactorTable factors;
+
+// U/2 - Q as a fraction of 2^E.
+constexpr double margin = 0x1p-53 - 0x1p-63;
+
+// The factor of place k without its sign.
+double factorAt(std::size_t k) {
+  if (k < factorCount) return factors.values[k];
+  double factor = factors.values[factorCount - 1];
+  for (std::size_t i = factorCount - 1; i < k && factor != 0.0; ++i) {
+    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+  }
+  return factor;
+}
+
+// One step the extended way. Out of line, so that the fused steps branch to
+// it rather than wait for it.
+[[gnu::noinline]] double extendedStep(double value, double digit, double factor) {
+  return static_cast<double>(value + static_cast<long double>(digit) * factor);
+}
+
+// The digit at p, or 10 and more for any other character.
+unsigned digitAt(const char* p) {
+  return static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+}
+
+// The steps the extended way, from p on while there are digits before end.
+// out: value; returns where they stopped.
+const char* extendedSteps(double& value, int sign, std::size_t place, const char* p,
+                          const char* end) {
+  double factor = sign * factorAt(place);
+  for (; p < end && digitAt(p) <= 9; ++p) {
+    value = static_cast<double>(value + static_cast<long double>(digitAt(p)) * factor);
+    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+  }
+  return p;
+}
+
+// What the processor offers: a fused multiply-add, and the vectors of
+// four doubles and their integer operations beside it.
+struct Features {
+  bool fused;
+  bool vectors;
+};
+
+const Features& features() {
+  static const Features available = [] {
+    __builtin_cpu_init();
+    const bool fused = __builtin_cpu_supports("fma") != 0;
+    return Features{fused, fused && __builtin_cpu_supports("avx2") != 0};
+  }();
+  return available;
+}
+
+// The least value other than 0 that the fused steps take at place: that of
+// the place before (1 before the first), as a reader's value is, holding
+// the whole-number part or the earlier places' digits. A digit then adds
+// less than the value holds, so that a step's y is below twice the value
+// and the value less y is exact.
+double floorOf(std::size_t place) { return place == 0 ? 1.0 : factors.values[place - 1]; }
+
+// 2^E for a value in [2^E, 2^(E+1)), from its exponent bits.
+double binadeOf(double v) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & 0x7ff0000000000000);
+}
+
+// One fused step from a value other than 0, checked, and formed again the
+// extended way when its sum lay near halfway.
+[[gnu::target("fma")]] inline double fusedStep(double v, unsigned digit, double factor) {
+  const double d = digit;
+  const double y = __builtin_fma(d, factor, v);
+  const double r = __builtin_fma(d, factor, v - y);  // the exact sum less y, rounded
+  if (__builtin_expect(std::fabs(r) > binadeOf(v) * margin, 0)) return extendedStep(v, d, factor);
+  return y;
+}
+
+// The fused steps one at a time, from p on while there are digits before
+// limit, which lies within the table's places; value is a finite
+// magnitude. While the value is 0, a step is d x factor rounded once, exact
+// in extended precision before that. out: p (where they stopped)
+[[gnu::target("fma")]] double singleSteps(double value, std::size_t place, const char*& p,
+                                          const char* limit) {
+  const double* factor = factors.values + place;
+  const char* q = p;
+  double v = value;
+  for (; q < limit && v == 0.0 && digitAt(q) <= 9; ++q, ++factor) v += digitAt(q) * *factor;
+  for (; q < limit && digitAt(q) <= 9; ++q, ++factor) v = fusedStep(v, digitAt(q), *factor);
+  p = q;
+  return v;
+}
+
+// The 16 bytes from p on, with 0 for those from end on. Reads only bytes
+// from end - 16 to end, which must all be the text's: the 16 from p, or,
+// nearer the end, the last 16 moved down.
+[[gnu::target("avx2,fma")]] __m128i window(const char* p, const char* end) {
+  // Lane i takes byte shifts[16 - n + i] of the 16 loaded; 0x80 clears it.
+  alignas(16) static constexpr unsigned char shifts[32] = {
+      0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,
+      11,   12,   13,   14,   15,   0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+      0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+  const std::ptrdiff_t n = end - p < 16 ? end - p : 16;
+  const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+  return _mm_shuffle_epi8(loaded,
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(shifts + 16 - n)));
+}
+
+// The lanes of each 4 bits as a mask of four doubles.
+struct LaneMasks {
+  uint64_t masks[16][4];
+  constexpr LaneMasks() : masks() {
+    for (unsigned bits = 0; bits < 16; ++bits) {
+      for (unsigned lane = 0; lane < 4; ++lane) masks[bits][lane] = (bits >> lane & 1) ? ~0ULL : 0;
+    }
+  }
+};
+alignas(32) constexpr LaneMasks laneMasks;
+
+// Whether the sum of a block's terms from place on is sure to stay below
+// room, without waiting for it: the digits from place on add at most
+// 9 x (factor_place + factor_place+1 + ...), a hair over the factor of the
+// place before, and each of at most 16 terms rounds up by at most U/2.
+bool roomy(double binade, double room, std::size_t place) {
+  return room > 2 * floorOf(place) + binade * 0x1p-48;
+}
+
+// The terms of four places: digits d at the factors f, of the lanes in
+// lanes (4 bits). out: far, set in the lanes whose term lay near halfway.
+[[gnu::target("avx2,fma")]] __m256d termsOf(__m128i digits, const double* f, unsigned lanes,
+                                            __m256d binade, __m256d bound, __m256d& far) {
+  const __m256d d = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(digits));
+  const __m256d factor = _mm256_loadu_pd(f);
+  const __m256d keep = _mm256_load_pd(reinterpret_cast<const double*>(laneMasks.masks[lanes]));
+  const __m256d y = _mm256_fmadd_pd(d, factor, binade);
+  const __m256d r = _mm256_fmadd_pd(d, factor, _mm256_sub_pd(binade, y));
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), r);
+  far = _mm256_and_pd(keep, _mm256_cmp_pd(magnitude, bound, _CMP_GT_OQ));
+  return _mm256_and_pd(keep, _mm256_sub_pd(y, binade));
+}
+
+// The steps sixteen places at a time from p on, while there are digits
+// before end and places in the table; the 16 bytes before end are the
+// text's. value is a finite magnitude. The digits and their terms are
+// formed in every lane and the lanes past the run dropped only from the
+// terms, which keeps the search for the run's end off the terms' path.
+// out: value, place; returns where the steps stopped.
+[[gnu::target("avx2,fma")]] const char* blockSteps(double& value, std::size_t& place, const char* p,
+                                                   const char* end) {
+  double v = value;
+  for (;;) {
+    const __m128i digits = _mm_sub_epi8(window(p, end), _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
+    const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+    std::size_t count = static_cast<std::size_t>(std::countr_one(digitBits));  // at most 16
+    if (count > factorCount - place) count = factorCount - place;
+    unsigned lanes = (1u << count) - 1;
+    std::size_t first = 0;  // the first place of the block's terms
+    if (v == 0.0) {
+      const unsigned nonzero =
+          lanes &
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(digits, _mm_setzero_si128())));
+      if (nonzero != 0) {
+        first = static_cast<std::size_t>(std::countr_zero(nonzero));
+        v = digitAt(p + first) * factors.values[place + first];  // from 0: rounded once
+        ++first;
+        lanes &= ~0u << first;
+      }
+    }
+    const char* const stop = p + count;
+    if (v != 0.0 && lanes != 0) {
+      const double* f = factors.values + place;
+      const double binade = binadeOf(v);
+      const double room = binade - (v - binade);  // 2^(E+1) - v, exactly
+      const __m256d b = _mm256_set1_pd(binade);
+      const __m256d bound = _mm256_set1_pd(binade * margin);
+      __m256d far[4];
+      const __m256d a0 = termsOf(digits, f, lanes & 15, b, bound, far[0]);
+      const __m256d a1 =
+          termsOf(_mm_srli_si128(digits, 4), f + 4, lanes >> 4 & 15, b, bound, far[1]);
+      const __m256d a2 =
+          termsOf(_mm_srli_si128(digits, 8), f + 8, lanes >> 8 & 15, b, bound, far[2]);
+      const __m256d a3 = termsOf(_mm_srli_si128(digits, 12), f + 12, lanes >> 12, b, bound, far[3]);
+      const __m256d sum = _mm256_add_pd(_mm256_add_pd(a0, a1), _mm256_add_pd(a2, a3));
+      const __m256d anyFar =
+          _mm256_or_pd(_mm256_or_pd(far[0], far[1]), _mm256_or_pd(far[2], far[3]));
+      const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
+      const double terms = _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
+      const bool nearHalfway = _mm256_movemask_pd(anyFar) != 0;
+      if (!nearHalfway && (roomy(binade, room, place) || terms < room)) {
+        v += terms;
+      } else {
+        // The upper halves are done with; left dirty, they make every step
+        // after it, and the extended one most of all, slower.
+        _mm256_zeroupper();
+        const char* q = p + first;
+        if (nearHalfway) {
+          v = singleSteps(v, place + first, q, stop);
+        } else {
+          // The sum crossed 2^(E+1): one step at a time into the next
+          // binade, and a new block from there.
+          for (const double* factor = f + first; q < stop && binadeOf(v) == binade; ++q, ++factor) {
+            v = fusedStep(v, digitAt(q), *factor);
+          }
+          if (q < stop) {
+            place += static_cast<std::size_t>(q - p);
+            p = q;
+            continue;
+          }
+        }
+      }
+    }
+    p = stop;
+    place += count;
+    if (count < blockPlaces || place == factorCount) break;
+  }
+  value = v;
+  return p;
+}
+
+}  // namespace
+
+const char* addFractionDigits(double& value, int sign, std::size_t place, const char* text,
+                              const char* digits, const char* end) {
+  const char* p = digits;
+  double v = sign < 0 ? -value : value;
+  const Features& can = features();
+  if (place < factorCount && can.fused && std::isfinite(v) && (v == 0.0 || v >= floorOf(place))) {
+    if (end - text >= 16 && can.vectors) {
+      p = blockSteps(v, place, p, end);
+    } else {
+      const std::size_t room = factorCount - place;
+      const char* limit = static_cast<std::size_t>(end - p) > room ? p + room : end;
+      v = singleSteps(v, place, p, limit);
+      place += static_cast<std::size_t>(p - digits);
+    }
+    value = sign < 0 ? -v : v;
+    if (place < factorCount || p == end) return p;  // a character other than a digit, or the end
+  }
+  return extendedSteps(value, sign, place, p, end);
+}
+
+}  // namespace platform::numeric
