@@ -14,7 +14,8 @@
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
-#include "platform/numeric/fraction_steps.h"
+#include "platform/numeric/real_reading.h"
+#include "runtime/strings/real_read.h"
 
 namespace rt {
 namespace {
@@ -182,9 +183,8 @@ void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& val
   code = digitSeen ? 0 : missingAt(j + 1);
 }
 
-void scanRealSteps(const RtString& text, double& value, int16_t& code) {
+void scanRealSteps(const Line& line, double& value, int16_t& code) {
   value = 0.0;
-  const Line line = lineOf(text);
   int i = 0;
   int sign = 1;
   if (!openScan(line, i, sign, code)) return;
@@ -261,8 +261,20 @@ void scanInteger(const RtString& text, int32_t& value, int16_t& code) {
   code = digitSeen ? 0 : missingAt(i);
 }
 
+// The scan works on a value of its own, which stays in a register, and
+// hands it over at the end.
 void scanReal(const RtString& text, double& value, int16_t& code) {
-  scanRealSteps(text, value, code);
+  char copy[16];
+  const char* bytes = detail::shortTextBytes(text, copy);
+  if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, value)) {
+    code = 0;
+    return;
+  }
+  double scanned = 0.0;
+  int16_t scannedCode = 0;
+  scanRealSteps(lineOf(text), scanned, scannedCode);
+  value = scanned;
+  code = scannedCode;
 }
 
 void scanShort(const RtString& text, int16_t& value, int16_t& code) {
@@ -273,7 +285,7 @@ void scanShort(const RtString& text, int16_t& value, int16_t& code) {
 
 void scanSingle(const RtString& text, float& value, int16_t& code) {
   double wide = 0.0;
-  scanRealSteps(text, wide, code);
+  scanReal(text, wide, code);
   value = roundedToSingle(wide);
 }
 

@@ -22,7 +22,7 @@
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
-#include "platform/numeric/fraction_steps.h"
+#include "platform/numeric/real_reading.h"
 
 namespace rt {
 namespace {
@@ -182,6 +182,10 @@ double heldReading(Reading r) { return readReal(r); }
 // than the reading itself; a text whose steps could overflow is read again
 // with the traps held.
 double readText(const RtString& text) {
+  char copy[16];
+  double plain = 0.0;
+  const char* bytes = detail::shortTextBytes(text, copy);
+  if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, plain)) return plain;
   const char* s = cStr(text);
   const std::size_t length = text.length;
   Reading quick{s, length, false};

@@ -45,13 +45,15 @@
 // where the first rounding cannot carry it across. The bound is formed from
 // v's binade, which for one step at a time is that of the value before the
 // step: never above that of x, so never too large.
-#include "platform/numeric/fraction_steps.h"
+#include "platform/numeric/real_reading.h"
 
 #include <immintrin.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "platform/numeric/digit_strings.h"
 
 namespace platform::numeric {
 namespace {
@@ -108,20 +110,21 @@ const char* extendedSteps(double& value, int sign, std::size_t place, const char
 }
 
 // What the processor offers: a fused multiply-add, and the vectors of
-// four doubles and their integer operations beside it.
+// four doubles and their integer operations beside it. Found as the program
+// starts; a reading before that (from another file's start-up) finds
+// neither and takes the extended way, to the same result.
 struct Features {
   bool fused;
   bool vectors;
 };
 
-const Features& features() {
-  static const Features available = [] {
-    __builtin_cpu_init();
-    const bool fused = __builtin_cpu_supports("fma") != 0;
-    return Features{fused, fused && __builtin_cpu_supports("avx2") != 0};
-  }();
-  return available;
+Features detected() {
+  __builtin_cpu_init();
+  const bool fused = __builtin_cpu_supports("fma") != 0;
+  return Features{fused, fused && __builtin_cpu_supports("avx2") != 0};
 }
+
+const Features can = detected();
 
 // The least value other than 0 that the fused steps take at place: that of
 // the place before (1 before the first), as a reader's value is, holding
@@ -208,6 +211,62 @@ bool roomy(double binade, double room, std::size_t place) {
   return _mm256_and_pd(keep, _mm256_sub_pd(y, binade));
 }
 
+// One block: the digits of the lanes below count (count <= 16, at the
+// places from place on, which the table holds), added to the finite
+// magnitude v; their characters are also at p, for the steps one at a
+// time. Returns where the steps got to: p + count, or, when the sum crossed
+// into the next binade, the character after the step that crossed, for a
+// new block from there. out: v
+[[gnu::target("avx2,fma")]] const char* blockStep(double& v, std::size_t place, const char* p,
+                                                  __m128i digits, std::size_t count) {
+  unsigned lanes = (1u << count) - 1;
+  std::size_t first = 0;  // the first place of the block's terms
+  if (v == 0.0) {
+    const unsigned nonzero =
+        lanes &
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(digits, _mm_setzero_si128())));
+    if (nonzero == 0) return p + count;
+    first = static_cast<std::size_t>(std::countr_zero(nonzero));
+    v = digitAt(p + first) * factors.values[place + first];  // from 0: rounded once
+    ++first;
+    lanes &= ~0u << first;
+  }
+  const char* const stop = p + count;
+  if (lanes == 0) return stop;
+  const double* f = factors.values + place;
+  const double binade = binadeOf(v);
+  const double room = binade - (v - binade);  // 2^(E+1) - v, exactly
+  const __m256d b = _mm256_set1_pd(binade);
+  const __m256d bound = _mm256_set1_pd(binade * margin);
+  __m256d far[4];
+  const __m256d a0 = termsOf(digits, f, lanes & 15, b, bound, far[0]);
+  const __m256d a1 = termsOf(_mm_srli_si128(digits, 4), f + 4, lanes >> 4 & 15, b, bound, far[1]);
+  const __m256d a2 = termsOf(_mm_srli_si128(digits, 8), f + 8, lanes >> 8 & 15, b, bound, far[2]);
+  const __m256d a3 = termsOf(_mm_srli_si128(digits, 12), f + 12, lanes >> 12, b, bound, far[3]);
+  const __m256d sum = _mm256_add_pd(_mm256_add_pd(a0, a1), _mm256_add_pd(a2, a3));
+  const __m256d anyFar = _mm256_or_pd(_mm256_or_pd(far[0], far[1]), _mm256_or_pd(far[2], far[3]));
+  const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
+  const double terms = _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
+  const bool nearHalfway = _mm256_movemask_pd(anyFar) != 0;
+  if (!nearHalfway && (roomy(binade, room, place) || terms < room)) {
+    v += terms;
+    return stop;
+  }
+  // The upper halves are done with; left dirty, they make every step after
+  // it, and the extended one most of all, slower.
+  _mm256_zeroupper();
+  const char* q = p + first;
+  if (nearHalfway) {
+    v = singleSteps(v, place + first, q, stop);
+    return stop;
+  }
+  // The sum crossed 2^(E+1): one step at a time into the next binade.
+  for (const double* factor = f + first; q < stop && binadeOf(v) == binade; ++q, ++factor) {
+    v = fusedStep(v, digitAt(q), *factor);
+  }
+  return q;
+}
+
 // The steps sixteen places at a time from p on, while there are digits
 // before end and places in the table; the 16 bytes before end are the
 // text's. value is a finite magnitude. The digits and their terms are
@@ -223,77 +282,130 @@ bool roomy(double binade, double room, std::size_t place) {
     const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
     std::size_t count = static_cast<std::size_t>(std::countr_one(digitBits));  // at most 16
     if (count > factorCount - place) count = factorCount - place;
-    unsigned lanes = (1u << count) - 1;
-    std::size_t first = 0;  // the first place of the block's terms
-    if (v == 0.0) {
-      const unsigned nonzero =
-          lanes &
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(digits, _mm_setzero_si128())));
-      if (nonzero != 0) {
-        first = static_cast<std::size_t>(std::countr_zero(nonzero));
-        v = digitAt(p + first) * factors.values[place + first];  // from 0: rounded once
-        ++first;
-        lanes &= ~0u << first;
-      }
-    }
-    const char* const stop = p + count;
-    if (v != 0.0 && lanes != 0) {
-      const double* f = factors.values + place;
-      const double binade = binadeOf(v);
-      const double room = binade - (v - binade);  // 2^(E+1) - v, exactly
-      const __m256d b = _mm256_set1_pd(binade);
-      const __m256d bound = _mm256_set1_pd(binade * margin);
-      __m256d far[4];
-      const __m256d a0 = termsOf(digits, f, lanes & 15, b, bound, far[0]);
-      const __m256d a1 =
-          termsOf(_mm_srli_si128(digits, 4), f + 4, lanes >> 4 & 15, b, bound, far[1]);
-      const __m256d a2 =
-          termsOf(_mm_srli_si128(digits, 8), f + 8, lanes >> 8 & 15, b, bound, far[2]);
-      const __m256d a3 = termsOf(_mm_srli_si128(digits, 12), f + 12, lanes >> 12, b, bound, far[3]);
-      const __m256d sum = _mm256_add_pd(_mm256_add_pd(a0, a1), _mm256_add_pd(a2, a3));
-      const __m256d anyFar =
-          _mm256_or_pd(_mm256_or_pd(far[0], far[1]), _mm256_or_pd(far[2], far[3]));
-      const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
-      const double terms = _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
-      const bool nearHalfway = _mm256_movemask_pd(anyFar) != 0;
-      if (!nearHalfway && (roomy(binade, room, place) || terms < room)) {
-        v += terms;
-      } else {
-        // The upper halves are done with; left dirty, they make every step
-        // after it, and the extended one most of all, slower.
-        _mm256_zeroupper();
-        const char* q = p + first;
-        if (nearHalfway) {
-          v = singleSteps(v, place + first, q, stop);
-        } else {
-          // The sum crossed 2^(E+1): one step at a time into the next
-          // binade, and a new block from there.
-          for (const double* factor = f + first; q < stop && binadeOf(v) == binade; ++q, ++factor) {
-            v = fusedStep(v, digitAt(q), *factor);
-          }
-          if (q < stop) {
-            place += static_cast<std::size_t>(q - p);
-            p = q;
-            continue;
-          }
-        }
-      }
-    }
-    p = stop;
-    place += count;
-    if (count < blockPlaces || place == factorCount) break;
+    const char* const q = blockStep(v, place, p, digits, count);
+    place += static_cast<std::size_t>(q - p);
+    const bool whole = q == p + count;
+    p = q;
+    if (whole && (count < blockPlaces || place == factorCount)) break;
   }
   value = v;
   return p;
 }
 
+// ---- Plain numbers in short texts ----
+
+// The 16 lanes' numbers.
+[[gnu::target("avx2,fma")]] __m128i laneNumbers() {
+  return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// The integer of the digits (0-9 in bytes) of the count lanes from first on
+// (first + count <= 16, count <= 15): moved to the last lanes, then joined
+// in pairs, fours and eights.
+[[gnu::target("avx2,fma")]] uint64_t integerOf(__m128i digits, unsigned first, unsigned count) {
+  const __m128i lane = laneNumbers();
+  const __m128i from = _mm_add_epi8(lane, _mm_set1_epi8(static_cast<char>(first + count - 16)));
+  const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(16 - count)), lane);
+  const __m128i aligned = _mm_shuffle_epi8(digits, _mm_or_si128(from, before));  // before: 0
+  const __m128i pairs = _mm_maddubs_epi16(
+      aligned, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i packed = _mm_packus_epi32(fours, fours);
+  const __m128i eights =
+      _mm_madd_epi16(packed, _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
+  return (both & 0xffffffff) * 100000000 + (both >> 32);
+}
+
+// The first four places' steps one after the other, those at count and
+// beyond with the digit 0, which add nothing: shorter than a block for the
+// few places of a short text, and without a branch on how many there are.
+// From 0, a step is rounded once, exactly, and not checked.
+[[gnu::target("avx2,fma")]] double fourSteps(double v, __m128i digits, unsigned count) {
+  const __m128i kept =
+      _mm_and_si128(digits, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), laneNumbers()));
+  alignas(32) double d[4];
+  _mm256_store_pd(d, _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(kept)));
+  for (int k = 0; k < 4; ++k) {
+    const double factor = factors.values[k];
+    const double y = __builtin_fma(d[k], factor, v);
+    const double r = __builtin_fma(d[k], factor, v - y);
+    const double bound = v == 0.0 ? HUGE_VAL : binadeOf(v) * margin;
+    if (__builtin_expect(std::fabs(r) > bound, 0)) {
+      _mm256_zeroupper();
+      v = extendedStep(v, d[k], factor);
+    } else {
+      v = y;
+    }
+  }
+  return v;
+}
+
+bool isSign(char c) { return c == '-' || c == '+'; }
+
+[[gnu::target("avx2,fma")]] bool plainReal(const char* bytes, std::size_t length, double& value) {
+  const __m128i lane = laneNumbers();
+  const __m128i inText = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), lane);
+  const __m128i raw =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), inText);
+  const __m128i digits = _mm_sub_epi8(raw, _mm_set1_epi8('0'));
+  const auto digitBits = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits)));
+  const unsigned start = isSign(bytes[0]) ? 1 : 0;
+  const auto whole = static_cast<unsigned>(std::countr_one(digitBits >> start));
+  unsigned at = start + whole;
+  const bool point = at < length && bytes[at] == '.';
+  const unsigned fractionStart = at + (point ? 1 : 0);
+  const unsigned fraction =
+      point ? static_cast<unsigned>(std::countr_one(digitBits >> fractionStart)) : 0;
+  if (whole + fraction == 0) return false;
+  at = fractionStart + fraction;
+  int power = 0;
+  if (at < length) {
+    if ((bytes[at] | 0x20) != 'e') return false;
+    ++at;
+    const bool negative = at < length && bytes[at] == '-';
+    if (at < length && isSign(bytes[at])) ++at;
+    const auto exponentDigits = static_cast<unsigned>(std::countr_one(digitBits >> at));
+    if (exponentDigits == 0 || at + exponentDigits != length) return false;
+    // Gathered modulo 2^16 and signed in 16 bits, as the readers do.
+    const auto exponent = static_cast<uint16_t>(integerOf(digits, at, exponentDigits));
+    power = static_cast<int16_t>((negative ? -1 : 1) * static_cast<int16_t>(exponent));
+    if (power < -detail::nearPowerLimit || power > detail::nearPowerLimit) return false;
+  }
+  double v = static_cast<double>(integerOf(digits, start, whole));  // below 10^15: exact
+  const char* p = bytes + fractionStart;
+  if (fraction != 0 && fraction <= 4) {
+    v = fourSteps(v,
+                  _mm_shuffle_epi8(
+                      digits, _mm_add_epi8(lane, _mm_set1_epi8(static_cast<char>(fractionStart)))),
+                  fraction);
+  }
+  std::size_t place = 0;
+  for (std::size_t left = fraction > 4 ? fraction : 0; left != 0;) {
+    const __m128i from =
+        _mm_shuffle_epi8(digits, _mm_add_epi8(lane, _mm_set1_epi8(static_cast<char>(p - bytes))));
+    const char* const q = blockStep(v, place, p, from, left);
+    left -= static_cast<std::size_t>(q - p);
+    place += static_cast<std::size_t>(q - p);
+    p = q;
+  }
+  // Below 10^53 at most, so no product overflows, underflows or traps.
+  if (power != 0) v = static_cast<double>(v * powerOfTen(power));
+  value = start == 1 && bytes[0] == '-' ? -v : v;
+  return true;
+}
+
 }  // namespace
+
+bool readPlainReal(const char* bytes, std::size_t length, double& value) {
+  return length <= 15 && can.vectors && plainReal(bytes, length, value);
+}
 
 const char* addFractionDigits(double& value, int sign, std::size_t place, const char* text,
                               const char* digits, const char* end) {
   const char* p = digits;
   double v = sign < 0 ? -value : value;
-  const Features& can = features();
   if (place < factorCount && can.fused && std::isfinite(v) && (v == 0.0 || v >= floorOf(place))) {
     if (end - text >= 16 && can.vectors) {
       p = blockSteps(v, place, p, end);

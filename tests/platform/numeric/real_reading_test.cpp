@@ -1,8 +1,10 @@
-// The fraction steps against the same steps written out one at a time in
-// extended precision: at every place of the table and past it, one step at
-// a time (a short text) and sixteen places at a time (a text of 16 bytes or
-// more), across the boundaries of the sixteen-place blocks.
-#include "platform/numeric/fraction_steps.h"
+// The readers' core against the same steps written out one at a time in
+// extended precision. The fraction steps: at every place of the table and
+// past it, one step at a time (a short text) and sixteen places at a time
+// (a text of 16 bytes or more), across the boundaries of the sixteen-place
+// blocks. The plain numbers of short texts: against the stepwise reading of
+// the whole text, and every other short text left to the readers.
+#include "platform/numeric/real_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +15,12 @@
 #include <string>
 
 #include "support/decimal_reference.h"
+#include "support/stepwise_real.h"
 
 namespace {
 
 using platform::numeric::addFractionDigits;
+using platform::numeric::readPlainReal;
 
 // The steps of digits (up to the first non-digit) from place on, added to
 // value, as the readers define them.
@@ -119,6 +123,93 @@ TEST(NumericFractionSteps, RandomRunsMatchTheSteps) {
     ASSERT_EQ(stop, digits.find_first_not_of("0123456789") == std::string::npos
                         ? digits.size()
                         : digits.find_first_not_of("0123456789"));
+  }
+}
+
+// The plain reading of text, in 16 bytes whose rest is not the text's.
+bool readPlain(const std::string& text, double& value) {
+  char bytes[16];
+  std::memset(bytes, '7', sizeof bytes);
+  std::memcpy(bytes, text.data(), text.size() < 16 ? text.size() : 16);
+  return readPlainReal(bytes, text.size(), value);
+}
+
+// Random plain numbers of up to 15 characters: every part present or not,
+// zeros leading the fraction, powers of ten near and beyond the table's
+// 10^+-38. Those within it are read at once, to the stepwise value in every
+// bit; the others are left to the readers.
+TEST(NumericPlainReals, RandomShortTextsMatchTheSteps) {
+  std::mt19937_64 random(20261223);
+  const long n = reference::referenceCount(300000);
+  auto digits = [&](std::size_t count, bool zeros) {
+    std::string d;
+    for (std::size_t k = 0; k < count; ++k) {
+      d += zeros && random() % 2 ? '0' : static_cast<char>('0' + random() % 10);
+    }
+    return d;
+  };
+  for (long i = 0; i < n; ++i) {
+    std::string text = random() % 4 == 0 ? (random() % 2 ? "-" : "+") : "";
+    const std::string whole = digits(random() % 7, false);
+    text += whole;
+    std::string fraction;
+    if (random() % 3 != 0) {
+      fraction = digits(random() % 9, random() % 3 == 0);
+      text += "." + fraction;
+    }
+    int power = 0;
+    if (random() % 3 == 0) {
+      const int exponent = static_cast<int>(random() % (random() % 4 == 0 ? 60 : 30));
+      const bool negative = random() % 2 != 0;
+      text += std::string(random() % 2 ? "e" : "E") +
+              (negative       ? "-"
+               : random() % 2 ? "+"
+                              : "") +
+              std::to_string(exponent);
+      power = negative ? -exponent : exponent;
+    }
+    if (whole.empty() && fraction.empty()) continue;
+    if (text.size() > 15) continue;
+    double value = 0.0;
+    const bool plain = readPlain(text, value);
+    ASSERT_EQ(plain, power >= -38 && power <= 38) << text;
+    if (plain) {
+      ASSERT_TRUE(sameBits(value, reference::stepwiseReal(text)))
+          << text << ": got " << value << ", expected " << reference::stepwiseReal(text);
+    }
+  }
+}
+
+// The plain reading's edges: what it takes, and what it leaves to the
+// readers (spaces, a missing part, a second point or exponent, another
+// character, a long text, a power beyond the table).
+TEST(NumericPlainReals, EdgesOfAPlainNumber) {
+  const struct {
+    const char* text;
+    double value;
+  } taken[] = {{"5.", 5.0},
+               {".5", 0.5},
+               {"-.5e1", -5.0},
+               {"5.e3", 5000.0},
+               {"+7", 7.0},
+               {"-0", -0.0},
+               {"0.3", 0.30000000000000004},
+               {"1e65536", 1.0},
+               {"1e65538", 100.0},
+               {"1E-38", 1e-38},
+               {"999999999999999", 999999999999999.0}};
+  for (const auto& t : taken) {
+    double value = 0.0;
+    EXPECT_TRUE(readPlain(t.text, value)) << t.text;
+    EXPECT_TRUE(sameBits(value, t.value)) << t.text << ": " << value;
+  }
+  for (const char* text : {"",     "-",     "+",     ".",     ".e3",  "e3",    "1 2",
+                           " 1",   "1 ",    "1e",    "1e+",   "1e-",  "1x",    "+-1",
+                           "--1",  "1.2.3", "1e5e5", "1e3.5", "1e39", "1e-39", "1234567890.123456",
+                           "0x10", "1\t"}) {
+    double value = 42.0;
+    EXPECT_FALSE(readPlain(text, value)) << text;
+    EXPECT_EQ(value, 42.0) << text;
   }
 }
 
