@@ -110,7 +110,8 @@ const char* extendedSteps(double& value, int sign, std::size_t place, const char
 }
 
 // What the processor offers: a fused multiply-add, and the vectors of
-// four doubles and their integer operations beside it. Found as the program
+// four doubles and their integer operations beside it, with the bit
+// counts of the same generation. Found as the program
 // starts; a reading before that (from another file's start-up) finds
 // neither and takes the extended way, to the same result.
 struct Features {
@@ -121,7 +122,9 @@ struct Features {
 Features detected() {
   __builtin_cpu_init();
   const bool fused = __builtin_cpu_supports("fma") != 0;
-  return Features{fused, fused && __builtin_cpu_supports("avx2") != 0};
+  const bool vectors = __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+                       __builtin_cpu_supports("bmi2") != 0;
+  return Features{fused, fused && vectors};
 }
 
 const Features can = detected();
@@ -166,7 +169,7 @@ double binadeOf(double v) {
 // The 16 bytes from p on, with 0 for those from end on. Reads only bytes
 // from end - 16 to end, which must all be the text's: the 16 from p, or,
 // nearer the end, the last 16 moved down.
-[[gnu::target("avx2,fma")]] __m128i window(const char* p, const char* end) {
+[[gnu::target("avx2,fma,bmi,bmi2")]] __m128i window(const char* p, const char* end) {
   // Lane i takes byte shifts[16 - n + i] of the 16 loaded; 0x80 clears it.
   alignas(16) static constexpr unsigned char shifts[32] = {
       0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,
@@ -199,8 +202,9 @@ bool roomy(double binade, double room, std::size_t place) {
 
 // The terms of four places: digits d at the factors f, of the lanes in
 // lanes (4 bits). out: far, set in the lanes whose term lay near halfway.
-[[gnu::target("avx2,fma")]] __m256d termsOf(__m128i digits, const double* f, unsigned lanes,
-                                            __m256d binade, __m256d bound, __m256d& far) {
+[[gnu::target("avx2,fma,bmi,bmi2")]] __m256d termsOf(__m128i digits, const double* f,
+                                                     unsigned lanes, __m256d binade, __m256d bound,
+                                                     __m256d& far) {
   const __m256d d = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(digits));
   const __m256d factor = _mm256_loadu_pd(f);
   const __m256d keep = _mm256_load_pd(reinterpret_cast<const double*>(laneMasks.masks[lanes]));
@@ -217,8 +221,9 @@ bool roomy(double binade, double room, std::size_t place) {
 // time. Returns where the steps got to: p + count, or, when the sum crossed
 // into the next binade, the character after the step that crossed, for a
 // new block from there. out: v
-[[gnu::target("avx2,fma")]] const char* blockStep(double& v, std::size_t place, const char* p,
-                                                  __m128i digits, std::size_t count) {
+[[gnu::target("avx2,fma,bmi,bmi2")]] const char* blockStep(double& v, std::size_t place,
+                                                           const char* p, __m128i digits,
+                                                           std::size_t count) {
   unsigned lanes = (1u << count) - 1;
   std::size_t first = 0;  // the first place of the block's terms
   if (v == 0.0) {
@@ -273,8 +278,8 @@ bool roomy(double binade, double room, std::size_t place) {
 // formed in every lane and the lanes past the run dropped only from the
 // terms, which keeps the search for the run's end off the terms' path.
 // out: value, place; returns where the steps stopped.
-[[gnu::target("avx2,fma")]] const char* blockSteps(double& value, std::size_t& place, const char* p,
-                                                   const char* end) {
+[[gnu::target("avx2,fma,bmi,bmi2")]] const char* blockSteps(double& value, std::size_t& place,
+                                                            const char* p, const char* end) {
   double v = value;
   for (;;) {
     const __m128i digits = _mm_sub_epi8(window(p, end), _mm_set1_epi8('0'));
@@ -295,14 +300,15 @@ bool roomy(double binade, double room, std::size_t place) {
 // ---- Plain numbers in short texts ----
 
 // The 16 lanes' numbers.
-[[gnu::target("avx2,fma")]] __m128i laneNumbers() {
+[[gnu::target("avx2,fma,bmi,bmi2")]] __m128i laneNumbers() {
   return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
 
 // The integer of the digits (0-9 in bytes) of the count lanes from first on
 // (first + count <= 16, count <= 15): moved to the last lanes, then joined
 // in pairs, fours and eights.
-[[gnu::target("avx2,fma")]] uint64_t integerOf(__m128i digits, unsigned first, unsigned count) {
+[[gnu::target("avx2,fma,bmi,bmi2")]] uint64_t integerOf(__m128i digits, unsigned first,
+                                                        unsigned count) {
   const __m128i lane = laneNumbers();
   const __m128i from = _mm_add_epi8(lane, _mm_set1_epi8(static_cast<char>(first + count - 16)));
   const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(16 - count)), lane);
@@ -321,18 +327,24 @@ bool roomy(double binade, double room, std::size_t place) {
 // beyond with the digit 0, which add nothing: shorter than a block for the
 // few places of a short text, and without a branch on how many there are.
 // From 0, a step is rounded once, exactly, and not checked.
-[[gnu::target("avx2,fma")]] double fourSteps(double v, __m128i digits, unsigned count) {
+[[gnu::target("avx2,fma,bmi,bmi2")]] double fourSteps(double v, __m128i digits, unsigned count) {
   const __m128i kept =
       _mm_and_si128(digits, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), laneNumbers()));
-  alignas(32) double d[4];
-  _mm256_store_pd(d, _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(kept)));
+  alignas(16) double d[4];
+  const __m128i four = _mm_cvtepu8_epi32(kept);
+  _mm_store_pd(d, _mm_cvtepi32_pd(four));
+  _mm_store_pd(d + 2, _mm_cvtepi32_pd(_mm_srli_si128(four, 8)));
   for (int k = 0; k < 4; ++k) {
     const double factor = factors.values[k];
     const double y = __builtin_fma(d[k], factor, v);
     const double r = __builtin_fma(d[k], factor, v - y);
-    const double bound = v == 0.0 ? HUGE_VAL : binadeOf(v) * margin;
+    // 2^E x margin, or infinity from 0, without a branch on the value.
+    const __m128d from = _mm_set_sd(v);
+    const __m128d zero = _mm_cmpeq_sd(from, _mm_setzero_pd());
+    const double bound =
+        _mm_cvtsd_f64(_mm_or_pd(_mm_mul_sd(_mm_set_sd(binadeOf(v)), _mm_set_sd(margin)),
+                                _mm_and_pd(zero, _mm_set_sd(HUGE_VAL))));
     if (__builtin_expect(std::fabs(r) > bound, 0)) {
-      _mm256_zeroupper();
       v = extendedStep(v, d[k], factor);
     } else {
       v = y;
@@ -343,7 +355,8 @@ bool roomy(double binade, double room, std::size_t place) {
 
 bool isSign(char c) { return c == '-' || c == '+'; }
 
-[[gnu::target("avx2,fma")]] bool plainReal(const char* bytes, std::size_t length, double& value) {
+[[gnu::target("avx2,fma,bmi,bmi2")]] bool plainReal(const char* bytes, std::size_t length,
+                                                    double& value) {
   const __m128i lane = laneNumbers();
   const __m128i inText = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), lane);
   const __m128i raw =
@@ -391,6 +404,8 @@ bool isSign(char c) { return c == '-' || c == '+'; }
     p = q;
   }
   // Below 10^53 at most, so no product overflows, underflows or traps.
+  // The product is the x87's, which a block's dirty upper halves slow.
+  _mm256_zeroupper();
   if (power != 0) v = static_cast<double>(v * powerOfTen(power));
   value = start == 1 && bytes[0] == '-' ? -v : v;
   return true;
