@@ -355,47 +355,92 @@ bool roomy(double binade, double room, std::size_t place) {
 
 bool isSign(char c) { return c == '-' || c == '+'; }
 
-[[gnu::target("avx2,fma,bmi,bmi2")]] bool plainReal(const char* bytes, std::size_t length,
-                                                    double& value) {
+// The parts of a plain number, from the bits of the lanes that hold digits
+// (lane i, bit i; none at or past the length), or not plain.
+struct PlainShape {
+  bool plain = false;
+  unsigned start = 0;  // of the whole-number digits: 1 after a sign
+  unsigned whole = 0;
+  unsigned fractionStart = 0;
+  unsigned fraction = 0;
+  unsigned exponentStart = 0;
+  unsigned exponentDigits = 0;
+  bool negativeExponent = false;
+};
+
+PlainShape shapeOf(const char* text, unsigned length, uint32_t digitBits) {
+  PlainShape s;
+  s.start = isSign(text[0]) ? 1 : 0;
+  s.whole = static_cast<unsigned>(std::countr_one(digitBits >> s.start));
+  unsigned at = s.start + s.whole;
+  const bool point = at < length && text[at] == '.';
+  s.fractionStart = at + (point ? 1 : 0);
+  s.fraction = point ? static_cast<unsigned>(std::countr_one(digitBits >> s.fractionStart)) : 0;
+  if (s.whole + s.fraction == 0) return s;
+  at = s.fractionStart + s.fraction;
+  if (at < length) {
+    if ((text[at] | 0x20) != 'e') return s;
+    ++at;
+    s.negativeExponent = at < length && text[at] == '-';
+    if (at < length && isSign(text[at])) ++at;
+    s.exponentStart = at;
+    s.exponentDigits = static_cast<unsigned>(std::countr_one(digitBits >> at));
+    if (s.exponentDigits == 0 || at + s.exponentDigits != length) return s;
+  }
+  s.plain = true;
+  return s;
+}
+
+// The power of ten of an exponent's digits (gathered modulo 2^16 and
+// signed in 16 bits, as the readers do), or false beyond the near table.
+bool nearPower(uint64_t digits, bool negative, int& power) {
+  const auto exponent = static_cast<uint16_t>(digits);
+  power = static_cast<int16_t>((negative ? -1 : 1) * static_cast<int16_t>(exponent));
+  return power >= -detail::nearPowerLimit && power <= detail::nearPowerLimit;
+}
+
+// The whole number's value times the power, with the sign. Below 10^53 at
+// most, so no product overflows, underflows or traps. The product is the
+// x87's, which a block's dirty upper halves slow.
+[[gnu::target("avx2,fma,bmi,bmi2")]] double finished(double v, int power, const char* text) {
+  _mm256_zeroupper();
+  if (power != 0) v = static_cast<double>(v * powerOfTen(power));
+  return text[0] == '-' ? -v : v;
+}
+
+// The digit bits of 16 lanes of digits (bytes less '0').
+[[gnu::target("avx2,fma,bmi,bmi2")]] uint32_t digitBitsOf(__m128i digits) {
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits)));
+}
+
+// A text of up to 15 characters, in 16 bytes that may be read: its digits
+// are lanes of one vector from start to end.
+[[gnu::target("avx2,fma,bmi,bmi2")]] bool plainShortReal(const char* bytes, unsigned length,
+                                                         double& value) {
   const __m128i lane = laneNumbers();
   const __m128i inText = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), lane);
   const __m128i raw =
       _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), inText);
   const __m128i digits = _mm_sub_epi8(raw, _mm_set1_epi8('0'));
-  const auto digitBits = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits)));
-  const unsigned start = isSign(bytes[0]) ? 1 : 0;
-  const auto whole = static_cast<unsigned>(std::countr_one(digitBits >> start));
-  unsigned at = start + whole;
-  const bool point = at < length && bytes[at] == '.';
-  const unsigned fractionStart = at + (point ? 1 : 0);
-  const unsigned fraction =
-      point ? static_cast<unsigned>(std::countr_one(digitBits >> fractionStart)) : 0;
-  if (whole + fraction == 0) return false;
-  at = fractionStart + fraction;
+  const PlainShape s = shapeOf(bytes, length, digitBitsOf(digits));
+  if (!s.plain) return false;
   int power = 0;
-  if (at < length) {
-    if ((bytes[at] | 0x20) != 'e') return false;
-    ++at;
-    const bool negative = at < length && bytes[at] == '-';
-    if (at < length && isSign(bytes[at])) ++at;
-    const auto exponentDigits = static_cast<unsigned>(std::countr_one(digitBits >> at));
-    if (exponentDigits == 0 || at + exponentDigits != length) return false;
-    // Gathered modulo 2^16 and signed in 16 bits, as the readers do.
-    const auto exponent = static_cast<uint16_t>(integerOf(digits, at, exponentDigits));
-    power = static_cast<int16_t>((negative ? -1 : 1) * static_cast<int16_t>(exponent));
-    if (power < -detail::nearPowerLimit || power > detail::nearPowerLimit) return false;
+  if (s.exponentDigits != 0 &&
+      !nearPower(integerOf(digits, s.exponentStart, s.exponentDigits), s.negativeExponent, power)) {
+    return false;
   }
-  double v = static_cast<double>(integerOf(digits, start, whole));  // below 10^15: exact
-  const char* p = bytes + fractionStart;
-  if (fraction != 0 && fraction <= 4) {
-    v = fourSteps(v,
-                  _mm_shuffle_epi8(
-                      digits, _mm_add_epi8(lane, _mm_set1_epi8(static_cast<char>(fractionStart)))),
-                  fraction);
+  double v = static_cast<double>(integerOf(digits, s.start, s.whole));  // below 10^15: exact
+  const char* p = bytes + s.fractionStart;
+  if (s.fraction != 0 && s.fraction <= 4) {
+    v = fourSteps(
+        v,
+        _mm_shuffle_epi8(digits,
+                         _mm_add_epi8(lane, _mm_set1_epi8(static_cast<char>(s.fractionStart)))),
+        s.fraction);
   }
   std::size_t place = 0;
-  for (std::size_t left = fraction > 4 ? fraction : 0; left != 0;) {
+  for (std::size_t left = s.fraction > 4 ? s.fraction : 0; left != 0;) {
     const __m128i from =
         _mm_shuffle_epi8(digits, _mm_add_epi8(lane, _mm_set1_epi8(static_cast<char>(p - bytes))));
     const char* const q = blockStep(v, place, p, from, left);
@@ -403,18 +448,42 @@ bool isSign(char c) { return c == '-' || c == '+'; }
     place += static_cast<std::size_t>(q - p);
     p = q;
   }
-  // Below 10^53 at most, so no product overflows, underflows or traps.
-  // The product is the x87's, which a block's dirty upper halves slow.
-  _mm256_zeroupper();
-  if (power != 0) v = static_cast<double>(v * powerOfTen(power));
-  value = start == 1 && bytes[0] == '-' ? -v : v;
+  value = finished(v, power, bytes);
+  return true;
+}
+
+// A text of 16 to 31 characters: its first 16 and its last 16 bytes, the
+// fraction in blocks from the text itself. At most 15 whole-number digits,
+// and the exponent's digits among the last 16.
+[[gnu::target("avx2,fma,bmi,bmi2")]] bool plainLongReal(const char* text, unsigned length,
+                                                        double& value) {
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i head = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), zero);
+  const unsigned tailStart = length - 16;
+  const __m128i tail =
+      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + tailStart)), zero);
+  const PlainShape s = shapeOf(text, length, digitBitsOf(head) | digitBitsOf(tail) << tailStart);
+  if (!s.plain || s.whole > 15) return false;
+  int power = 0;
+  if (s.exponentDigits != 0 &&
+      (s.exponentStart < tailStart ||
+       !nearPower(integerOf(tail, s.exponentStart - tailStart, s.exponentDigits),
+                  s.negativeExponent, power))) {
+    return false;
+  }
+  double v = static_cast<double>(integerOf(head, s.start, s.whole));  // below 10^15: exact
+  std::size_t place = 0;
+  if (s.fraction != 0) blockSteps(v, place, text + s.fractionStart, text + length);
+  value = finished(v, power, text);
   return true;
 }
 
 }  // namespace
 
-bool readPlainReal(const char* bytes, std::size_t length, double& value) {
-  return length <= 15 && can.vectors && plainReal(bytes, length, value);
+bool readPlainReal(const char* text, std::size_t length, double& value) {
+  if (!can.vectors || length == 0 || length > 31) return false;
+  const auto n = static_cast<unsigned>(length);
+  return n < 16 ? plainShortReal(text, n, value) : plainLongReal(text, n, value);
 }
 
 const char* addFractionDigits(double& value, int sign, std::size_t place, const char* text,

@@ -22,17 +22,17 @@ namespace platform::numeric {
 const char* addFractionDigits(double& value, int sign, std::size_t place, const char* text,
                               const char* digits, const char* end);
 
-// A plain number in a short text read at once, as both readers read it:
-// an optional sign, whole-number digits, optionally a point and fraction
-// digits (a digit in all), and optionally an exponent letter, an optional
-// sign and at least one exponent digit (gathered modulo 2^16 and taken as
-// a signed 16-bit number), a power of ten within 10^-38 to 10^38, and
-// nothing else: no spaces, at most 15 characters. The whole-number digits
-// are exact, the fraction's steps as above, the value then multiplied by
-// the power of ten in extended precision and stored, the sign last. The
-// text is at the start of bytes, 16 of which may be read. Returns false,
-// with value unchanged, for any other text, which the reader then reads
-// its own way. out: value
-bool readPlainReal(const char* bytes, std::size_t length, double& value);
+// A plain number read at once, as both readers read it: an optional sign,
+// whole-number digits, optionally a point and fraction digits (a digit in
+// all), and optionally an exponent letter, an optional sign and at least
+// one exponent digit (gathered modulo 2^16 and taken as a signed 16-bit
+// number), a power of ten within 10^-38 to 10^38, and nothing else: no
+// spaces, at most 31 characters, at most 15 whole-number digits. The
+// whole-number digits are exact, the fraction's steps as above, the value
+// then multiplied by the power of ten in extended precision and stored,
+// the sign last. A text shorter than 16 characters lies at the start of 16
+// bytes that may all be read. Returns false, with value unchanged, for any
+// other text, which the reader then reads its own way. out: value
+bool readPlainReal(const char* text, std::size_t length, double& value);
 
 }  // namespace platform::numeric

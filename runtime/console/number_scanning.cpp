@@ -265,7 +265,7 @@ void scanInteger(const RtString& text, int32_t& value, int16_t& code) {
 // hands it over at the end.
 void scanReal(const RtString& text, double& value, int16_t& code) {
   char copy[16];
-  const char* bytes = detail::shortTextBytes(text, copy);
+  const char* bytes = detail::plainTextBytes(text, copy);
   if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, value)) {
     code = 0;
     return;

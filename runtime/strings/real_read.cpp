@@ -184,7 +184,7 @@ double heldReading(Reading r) { return readReal(r); }
 double readText(const RtString& text) {
   char copy[16];
   double plain = 0.0;
-  const char* bytes = detail::shortTextBytes(text, copy);
+  const char* bytes = detail::plainTextBytes(text, copy);
   if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, plain)) return plain;
   const char* s = cStr(text);
   const std::size_t length = text.length;

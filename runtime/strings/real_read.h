@@ -28,13 +28,15 @@ double doubleOf(RtString text);  // textToReal of its own copy of the text
 float floatOf(RtString text);    // textToFloat of its own copy of the text
 
 namespace detail {
-// The 16 bytes that a text of 1 to 15 characters starts, for the readers'
-// reading of a plain number at once: the value's own 16 bytes, or a heap
-// buffer of at least capacity + 1 > 16 (see rt_string.h). Null for a longer
-// text or an empty one. The sanitizer build sees the value's unused bytes
-// as out of bounds, so there the text is copied into copy first.
-inline const char* shortTextBytes(const RtString& s, char (&copy)[16]) {
-  if (s.length == 0 || s.length > static_cast<uint32_t>(localCapacity)) return nullptr;
+// The text as the readers' reading of a plain number at once takes it: one
+// of 16 to 31 characters as it is, and one of 1 to 15 at the start of the
+// 16 bytes that hold it, the value's own or a heap buffer of at least
+// capacity + 1 > 16 (see rt_string.h). Null for an empty text or a longer
+// one. The sanitizer build sees the value's unused bytes as out of bounds,
+// so there a short text is copied into copy first.
+inline const char* plainTextBytes(const RtString& s, char (&copy)[16]) {
+  if (s.length == 0 || s.length > 31) return nullptr;
+  if (s.length > static_cast<uint32_t>(localCapacity)) return s.text;
 #ifdef TOVRIN_STRING_ASAN
   for (std::size_t i = 0; i < sizeof copy; ++i) copy[i] = i < s.length ? s.text[i] : '\0';
   return copy;

@@ -126,15 +126,17 @@ TEST(NumericFractionSteps, RandomRunsMatchTheSteps) {
   }
 }
 
-// The plain reading of text, in 16 bytes whose rest is not the text's.
+// The plain reading of text: a short one in 16 bytes whose rest is not the
+// text's, a longer one as it is.
 bool readPlain(const std::string& text, double& value) {
+  if (text.size() >= 16) return readPlainReal(text.data(), text.size(), value);
   char bytes[16];
   std::memset(bytes, '7', sizeof bytes);
-  std::memcpy(bytes, text.data(), text.size() < 16 ? text.size() : 16);
+  std::memcpy(bytes, text.data(), text.size());
   return readPlainReal(bytes, text.size(), value);
 }
 
-// Random plain numbers of up to 15 characters: every part present or not,
+// Random plain numbers of up to 31 characters: every part present or not,
 // zeros leading the fraction, powers of ten near and beyond the table's
 // 10^+-38. Those within it are read at once, to the stepwise value in every
 // bit; the others are left to the readers.
@@ -150,11 +152,11 @@ TEST(NumericPlainReals, RandomShortTextsMatchTheSteps) {
   };
   for (long i = 0; i < n; ++i) {
     std::string text = random() % 4 == 0 ? (random() % 2 ? "-" : "+") : "";
-    const std::string whole = digits(random() % 7, false);
+    const std::string whole = digits(random() % (random() % 4 == 0 ? 16 : 7), false);
     text += whole;
     std::string fraction;
     if (random() % 3 != 0) {
-      fraction = digits(random() % 9, random() % 3 == 0);
+      fraction = digits(random() % (random() % 2 ? 24 : 9), random() % 3 == 0);
       text += "." + fraction;
     }
     int power = 0;
@@ -169,10 +171,10 @@ TEST(NumericPlainReals, RandomShortTextsMatchTheSteps) {
       power = negative ? -exponent : exponent;
     }
     if (whole.empty() && fraction.empty()) continue;
-    if (text.size() > 15) continue;
+    if (text.size() > 31) continue;
     double value = 0.0;
     const bool plain = readPlain(text, value);
-    ASSERT_EQ(plain, power >= -38 && power <= 38) << text;
+    ASSERT_EQ(plain, power >= -38 && power <= 38 && whole.size() <= 15) << text;
     if (plain) {
       ASSERT_TRUE(sameBits(value, reference::stepwiseReal(text)))
           << text << ": got " << value << ", expected " << reference::stepwiseReal(text);
@@ -197,16 +199,39 @@ TEST(NumericPlainReals, EdgesOfAPlainNumber) {
                {"1e65536", 1.0},
                {"1e65538", 100.0},
                {"1E-38", 1e-38},
-               {"999999999999999", 999999999999999.0}};
+               {"999999999999999", 999999999999999.0},
+               {"999999999999999.5", 999999999999999.5},
+               {"-2.5e-3", -0.0025000000000000001}};
   for (const auto& t : taken) {
     double value = 0.0;
     EXPECT_TRUE(readPlain(t.text, value)) << t.text;
     EXPECT_TRUE(sameBits(value, t.value)) << t.text << ": " << value;
   }
-  for (const char* text : {"",     "-",     "+",     ".",     ".e3",  "e3",    "1 2",
-                           " 1",   "1 ",    "1e",    "1e+",   "1e-",  "1x",    "+-1",
-                           "--1",  "1.2.3", "1e5e5", "1e3.5", "1e39", "1e-39", "1234567890.123456",
-                           "0x10", "1\t"}) {
+  for (const char* text : {"",
+                           "-",
+                           "+",
+                           ".",
+                           ".e3",
+                           "e3",
+                           "1 2",
+                           " 1",
+                           "1 ",
+                           "1e",
+                           "1e+",
+                           "1e-",
+                           "1x",
+                           "+-1",
+                           "--1",
+                           "1.2.3",
+                           "1e5e5",
+                           "1e3.5",
+                           "1e39",
+                           "1e-39",
+                           "1234567890123456.5",
+                           "0.1234567890123456789012345678901",
+                           "1.5e-0000000000000000005",
+                           "0x10",
+                           "1\t"}) {
     double value = 42.0;
     EXPECT_FALSE(readPlain(text, value)) << text;
     EXPECT_EQ(value, 42.0) << text;
