@@ -472,8 +472,24 @@ bool nearPower(uint64_t digits, bool negative, int& power) {
     return false;
   }
   double v = static_cast<double>(integerOf(head, s.start, s.whole));  // below 10^15: exact
+  const __m128i lane = laneNumbers();
+  const char* p = text + s.fractionStart;
   std::size_t place = 0;
-  if (s.fraction != 0) blockSteps(v, place, text + s.fractionStart, text + length);
+  for (std::size_t left = s.fraction; left != 0;) {
+    // The 16 lanes from p, from the two vectors rather than loaded again:
+    // a text just copied into its buffer is still in the store queue, and
+    // a load across two of its stores waits until they are written.
+    const auto at = static_cast<char>(p - text);
+    const __m128i fromHead = _mm_add_epi8(lane, _mm_set1_epi8(at));
+    const __m128i fromTail = _mm_sub_epi8(fromHead, _mm_set1_epi8(static_cast<char>(tailStart)));
+    const __m128i digits = _mm_or_si128(
+        _mm_shuffle_epi8(head, _mm_or_si128(fromHead, _mm_cmpgt_epi8(fromHead, _mm_set1_epi8(15)))),
+        _mm_shuffle_epi8(tail, fromTail));
+    const char* const q = blockStep(v, place, p, digits, left < blockPlaces ? left : blockPlaces);
+    left -= static_cast<std::size_t>(q - p);
+    place += static_cast<std::size_t>(q - p);
+    p = q;
+  }
   value = finished(v, power, text);
   return true;
 }
