@@ -43,7 +43,7 @@ const char* const helpText =
     "\n"
     "Keys come from the terminal, or from standard input when it is not one. The\n"
     "screen is drawn on the terminal, or written to standard output as a\n"
-    "transcript when that is not one.\n"
+    "transcript when that is not one (and drawn on the keyboard's terminal too).\n"
     "\n"
     "Environment:\n"
     "  TOVRIN_DRIVE_X              folder of drive X: ($XDG_DATA_HOME/tovrin/x)\n"

@@ -4,7 +4,8 @@
 #   share/man/man1/tovrin.1         its manual page
 #   share/applications/tovrin.desktop  the desktop entry (the window display)
 #   share/icons/hicolor/128x128/apps/tovrin.png  its icon, the program's own screen
-#   share/doc/tovrin/               README, licence, third-party notices, changes, examples
+#   share/doc/tovrin/               README and the documents it links to (docs/),
+#                                   licence, third-party notices, changes, examples
 #   lib/libtovrin_runtime.a         the runtime and the platform beneath it
 #   lib/libtovrin_platform.a
 #   include/tovrin/tovrin.h         the one header a program includes, and the
@@ -29,6 +30,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/tovrin.png
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
               ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents the README links to, in the same places beside it.
+set(tovrin_documents runtime.md architecture.md platform-notes.md benchmarks.md testing.md visit.png)
+list(TRANSFORM tovrin_documents PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+install(FILES ${tovrin_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set_target_properties(tovrin_runtime PROPERTIES EXPORT_NAME runtime)

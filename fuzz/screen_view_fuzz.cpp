@@ -159,7 +159,7 @@ Terminal& terminal() {
     ::unsetenv("COLUMNS");
     auto* made = new Terminal;
     platform::terminal::watchResize();
-    display::Backend* shown = display::startTerminalDisplay();
+    display::Backend* shown = display::startTerminalDisplay(STDOUT_FILENO);
     fuzz::check(shown != nullptr);
     display::setBackend(shown);
     display::refresh();  // the terminal set up at its first size, as at start-up

@@ -4,6 +4,9 @@
 // stream. The display is the one asked for (StartOptions), or else, with
 // stdout a terminal, the terminal display (ncursesw), falling back to the
 // transcript when the terminal cannot be driven; otherwise the transcript.
+// With the keyboard on a terminal and only stdout redirected, the screen
+// is shown on the keyboard's terminal (or in the window) and the transcript
+// goes to stdout as well; with both redirected, the transcript alone.
 // The window display takes the keyboard and the mouse over itself; a stdin
 // that is no terminal is not read then. The clock is real; the speaker is
 // the audio device and the graphics library shows a window, both through
@@ -44,25 +47,30 @@ namespace platform {
 namespace {
 
 // The display as chosen, falling back as the choice says. A window that
-// cannot be opened is said in one line on stderr. onTerminal tells whether
-// it is the terminal display.
-display::Backend* startDisplay(DisplayChoice choice, bool outputIsTerminal,
+// cannot be opened is said in one line on stderr. screenFd is the terminal
+// to draw on (-1: none); recorded asks for the transcript on stdout beside
+// a shown screen. onTerminal tells whether the terminal display is shown.
+display::Backend* startDisplay(DisplayChoice choice, int screenFd, bool recorded,
                                bool& onTerminal) {  // out: onTerminal
   onTerminal = false;
+  display::Backend* shown = nullptr;
   if (choice == DisplayChoice::window) {
     std::string reason;
-    if (display::Backend* window = sdl::startWindowDisplay(reason)) return window;
-    std::fprintf(stderr, "tovrin: no window can be opened: %s; using the %s\n", reason.c_str(),
-                 outputIsTerminal ? "terminal" : "transcript");
+    shown = sdl::startWindowDisplay(reason);
+    if (shown == nullptr) {
+      std::fprintf(stderr, "tovrin: no window can be opened: %s; using the %s\n", reason.c_str(),
+                   screenFd >= 0 ? "terminal" : "transcript");
+    }
   }
-  if (choice == DisplayChoice::terminal && !outputIsTerminal) {
+  if (choice == DisplayChoice::terminal && screenFd < 0) {
     std::fprintf(stderr, "tovrin: the standard output is not a terminal; using the transcript\n");
   }
-  display::Backend* shown = outputIsTerminal && choice != DisplayChoice::transcript
-                                ? display::startTerminalDisplay()
-                                : nullptr;
-  onTerminal = shown != nullptr;
-  return shown != nullptr ? shown : display::startTranscript();
+  if (shown == nullptr && screenFd >= 0 && choice != DisplayChoice::transcript) {
+    shown = display::startTerminalDisplay(screenFd);
+    onTerminal = shown != nullptr;
+  }
+  if (shown == nullptr) return display::startTranscript();
+  return recorded ? display::pair(shown, display::startTranscript()) : shown;
 }
 
 }  // namespace
@@ -113,8 +121,16 @@ void start(const StartOptions& options) {
   process::installSignalHandlers();
   if (inputIsTerminal || outputIsTerminal) terminal::watchResize();
 
+  // Only stdout redirected: the screen goes to the keyboard's terminal, as
+  // the transcript goes to stdout.
+  const bool recorded = inputIsTerminal && !outputIsTerminal;
+  const int screenFd = outputIsTerminal ? STDOUT_FILENO
+                       : recorded && options.display != DisplayChoice::transcript
+                           ? terminal::keyboardTerminalOutput()
+                           : -1;
+
   if (inputIsTerminal &&
-      terminal::enterRaw(STDIN_FILENO, outputIsTerminal ? STDOUT_FILENO : STDIN_FILENO)) {
+      terminal::enterRaw(STDIN_FILENO, screenFd >= 0 ? screenFd : STDIN_FILENO)) {
     keyboard::setBackend(keyboard::terminalBackend(STDIN_FILENO));
     mouse::setBackend(mouse::terminalBackend());
   } else if (options.display == DisplayChoice::window) {
@@ -127,7 +143,7 @@ void start(const StartOptions& options) {
 
   console::connect();
   bool onTerminal = false;
-  display::Backend* shown = startDisplay(options.display, outputIsTerminal, onTerminal);
+  display::Backend* shown = startDisplay(options.display, screenFd, recorded, onTerminal);
   if (keyboard::backend() == nullptr) keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
   display::setBackend(shown);
   display::refresh();

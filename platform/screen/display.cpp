@@ -18,7 +18,38 @@ struct DisplayState {
 };
 DisplayState state;
 
+// The screen is handed back first at the stop, so that the last lines of
+// the record, which a reader of a pipe may write on the same terminal,
+// land on its normal screen.
+class Pair final : public Backend {
+ public:
+  void set(Backend* shown, Backend* recorded) {
+    shown_ = shown;
+    recorded_ = recorded;
+  }
+
+  void refresh() override {
+    shown_->refresh();
+    recorded_->refresh();
+  }
+
+  void stop() override {
+    shown_->stop();
+    recorded_->stop();
+  }
+
+ private:
+  Backend* shown_ = nullptr;
+  Backend* recorded_ = nullptr;
+};
+Pair both;
+
 }  // namespace
+
+Backend* pair(Backend* shown, Backend* recorded) {
+  both.set(shown, recorded);
+  return &both;
+}
 
 void setBackend(Backend* backend) {
   state.backend = backend;

@@ -1,7 +1,9 @@
 // The display: shows the screen model somewhere. One backend at a time,
 // chosen at start-up: the terminal (ncursesw), the window
 // (platform/sdl/text_window.h), the transcript (stdout is not a terminal,
-// or asked for) or none (tests).
+// or asked for), a pair of them (with the keyboard on a terminal and only
+// stdout redirected, the screen shown and the transcript on stdout) or
+// none (tests).
 #pragma once
 
 namespace platform::display {
@@ -13,6 +15,11 @@ struct Backend {
   // where the user can read it. Must be safe to call more than once.
   virtual void stop() = 0;
 };
+
+// Two backends fed from the same model, as one: each refresh and the stop
+// go to shown, then to recorded. There is one pair: a later call points it
+// at the new two.
+Backend* pair(Backend* shown, Backend* recorded);
 
 void setBackend(Backend* backend);  // null: no display
 Backend* backend();

@@ -1,13 +1,14 @@
-// The terminal display. The model is drawn with absolute positions into an
-// ncurses window the size of the terminal and ncurses sends the difference;
-// the terminal never wraps or scrolls by itself (ncurses writes the
-// bottom-right cell without scrolling, and nothing is written past a row's
-// end). A terminal larger than the model shows it at its top-left; a
-// smaller one shows the part that holds the cursor, moving only as far as
-// the cursor needs. A resize (SIGWINCH) redraws the whole terminal at the
-// next refresh; the keyboard forces one as soon as the signal comes. A
-// continue after a stop (SIGTSTP) is news of the same kind: the terminal
-// module has put the alternate screen back, and everything is redrawn.
+// The terminal display, on the terminal it is given. The model is drawn
+// with absolute positions into an ncurses window the size of the terminal
+// and ncurses sends the difference; the terminal never wraps or scrolls by
+// itself (ncurses writes the bottom-right cell without scrolling, and
+// nothing is written past a row's end). A terminal larger than the model
+// shows it at its top-left; a smaller one shows the part that holds the
+// cursor, moving only as far as the cursor needs. A resize (SIGWINCH)
+// redraws the whole terminal at the next refresh; the keyboard forces one
+// as soon as the signal comes. A continue after a stop (SIGTSTP) is news of
+// the same kind: the terminal module has put the alternate screen back,
+// and everything is redrawn.
 //
 // Terminal capabilities and sequences used (through ncurses and terminfo):
 //   smcup / rmcup   enter and leave the alternate screen (ncurses at start;
@@ -25,6 +26,7 @@
 #include <term.h>
 #undef lines
 #undef columns
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -69,15 +71,21 @@ int follow(int old, int position, int view, int total) {
 
 class TerminalDisplay final : public Backend {
  public:
-  bool start() {
+  bool start(int fd) {
     useUtf8Characters();
+    fd_ = fd;
+    if (!openOutput()) return false;
     const char* term = std::getenv("TERM");
-    screen_ = newterm(term != nullptr && *term != '\0' ? term : "xterm", stdout, stdin);
-    if (screen_ == nullptr) return false;
+    screen_ = newterm(term != nullptr && *term != '\0' ? term : "xterm", output_, stdin);
+    if (screen_ == nullptr) {
+      closeOutput();
+      return false;
+    }
     if (capability("cup").empty()) {
       endwin();
       delscreen(screen_);
       screen_ = nullptr;
+      closeOutput();
       return false;
     }
     noecho();
@@ -90,7 +98,7 @@ class TerminalDisplay final : public Backend {
     idlok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     leave_ = capability("rmcup") + capability("cnorm") + capability("sgr0");
-    terminal::setScreenTexts(leave_, capability("smcup"));
+    terminal::setScreenTexts(fd_, leave_, capability("smcup"));
     // A new window is all blanks, which is what the model's blank cells draw,
     // so the first refresh draws only the cells that hold something.
     std::memset(drawn_, ' ', sizeof drawn_);
@@ -136,9 +144,10 @@ class TerminalDisplay final : public Backend {
   void stop() override {
     if (!started_) return;
     started_ = false;
-    terminal::setScreenTexts({}, {});
+    terminal::setScreenTexts(fd_, {}, {});
     delscreen(screen_);
     screen_ = nullptr;
+    closeOutput();
     terminal::restore(leave_);
     int last = screen::cursorRow();
     if (screen::cursorColumn() == 1 && screen::rowText(last).empty()) --last;
@@ -147,16 +156,39 @@ class TerminalDisplay final : public Backend {
       rows += screen::rowText(r);
       rows += '\n';
     }
-    std::fflush(stdout);
+    const bool standardOutput = fd_ == STDOUT_FILENO;
+    if (standardOutput) std::fflush(stdout);
     for (std::size_t done = 0; done < rows.size();) {
-      const ssize_t n = ::write(STDOUT_FILENO, rows.data() + done, rows.size() - done);
+      const ssize_t n = ::write(fd_, rows.data() + done, rows.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return process::standardOutputFailed(errno);
-      done += static_cast<std::size_t>(n);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else {
+        if (standardOutput) process::standardOutputFailed(errno);
+        return;
+      }
     }
   }
 
  private:
+  // ncurses writes through a stream: stdout itself, or one of the display's
+  // own on a copy of fd, closed when ncurses has let it go.
+  bool openOutput() {
+    if (fd_ == STDOUT_FILENO) {
+      output_ = stdout;
+      return true;
+    }
+    const int copy = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    output_ = copy >= 0 ? fdopen(copy, "w") : nullptr;
+    if (output_ == nullptr && copy >= 0) ::close(copy);
+    return output_ != nullptr;
+  }
+
+  void closeOutput() {
+    if (output_ != nullptr && output_ != stdout) std::fclose(output_);
+    output_ = nullptr;
+  }
+
   // A resize redraws everything: the terminal may have lost what it showed
   // on the way, even when the size ends where it was.
   void followTerminalSize() {
@@ -164,7 +196,7 @@ class TerminalDisplay final : public Backend {
     if (resizes == seenResizes_) return;
     seenResizes_ = resizes;
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resize_term(size.ws_row, size.ws_col);
     }
     clearok(curscr, TRUE);
@@ -207,6 +239,8 @@ class TerminalDisplay final : public Backend {
     mvadd_wch(y, x, &cell);  // ERR in the bottom-right cell is expected: the cell is stored
   }
 
+  int fd_ = STDOUT_FILENO;  // the terminal drawn on
+  std::FILE* output_ = nullptr;
   SCREEN* screen_ = nullptr;
   bool started_ = false;
   std::string leave_;  // the way out of the screen: rmcup, cnorm, sgr0
@@ -226,6 +260,8 @@ TerminalDisplay terminalDisplay;
 
 }  // namespace
 
-Backend* startTerminalDisplay() { return terminalDisplay.start() ? &terminalDisplay : nullptr; }
+Backend* startTerminalDisplay(int fd) {
+  return terminalDisplay.start(fd) ? &terminalDisplay : nullptr;
+}
 
 }  // namespace platform::display

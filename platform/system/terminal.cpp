@@ -80,6 +80,7 @@ struct TerminalState {
   bool answered = false;      // the attributes came back
   SignalText leaveText;
   SignalText enterText;
+  std::atomic<int> screenFd{STDOUT_FILENO};  // where the two texts go
   // Set by a hand-back until the take-back: what was undone.
   std::atomic<bool> handedBack{false};
   bool screenLeft = false;
@@ -176,6 +177,15 @@ void saveSettings(int fd) {
   state.savedCount.store(count + 1);
 }
 
+int keyboardTerminalOutput() {
+  if (isatty(STDIN_FILENO) != 1) return -1;
+  if ((fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_RDWR) return STDIN_FILENO;
+  // Opened read-only (`< /dev/tty`): the same terminal again, if it is ours.
+  const pid_t session = getsid(0);
+  if (session < 0 || tcgetsid(STDIN_FILENO) != session) return -1;
+  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
 namespace {
 // Raw input on top of whatever output settings t has.
 void makeRaw(termios& t) {
@@ -265,7 +275,7 @@ void restore(std::string_view leave) {
   out += leave;
   if (state.mouseOn.exchange(false)) out += mouseOff;
   if (!out.empty())
-    writeAll(state.outputFd >= 0 ? state.outputFd : STDOUT_FILENO, out.data(), out.size());
+    writeAll(state.outputFd >= 0 ? state.outputFd : state.screenFd.load(), out.data(), out.size());
   readOutstandingAnswers();
   state.raw.store(false);
   if (state.settingsBack) return;
@@ -273,14 +283,15 @@ void restore(std::string_view leave) {
   state.settingsBack = true;
 }
 
-void setScreenTexts(std::string_view leave, std::string_view enter) {
+void setScreenTexts(int fd, std::string_view leave, std::string_view enter) {
+  state.screenFd.store(fd);
   state.leaveText.set(leave);
   state.enterText.set(enter);
 }
 
 void restoreFromSignal() {
   popMode();
-  writeText(STDOUT_FILENO, state.leaveText);
+  writeText(state.screenFd.load(), state.leaveText);
   state.leaveText.length.store(0);
   switchMouseOff();
   state.raw.store(false);
@@ -296,7 +307,7 @@ void handBackFromSignal() {
   }
   state.keyboardWasPushed = popMode();
   state.screenLeft = state.leaveText.length.load() > 0;
-  writeText(STDOUT_FILENO, state.leaveText);
+  writeText(state.screenFd.load(), state.leaveText);
   state.mouseWasOn = switchMouseOff();
   putSettingsBack(TCSANOW);
   state.handedBack.store(true);
@@ -313,7 +324,7 @@ void takeBackFromSignal() {
       while (tcsetattr(s.fd, TCSANOW, &s.program) != 0 && errno == EINTR) {
       }
     }
-    if (state.screenLeft) writeText(STDOUT_FILENO, state.enterText);
+    if (state.screenLeft) writeText(state.screenFd.load(), state.enterText);
     if (state.mouseWasOn && state.raw.load()) {
       writeAll(state.outputFd, mouseOn, sizeof mouseOn - 1);
       state.mouseOn.store(true);

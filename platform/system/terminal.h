@@ -38,6 +38,13 @@ void pushKeyboardMode();
 // them; a second call for the same terminal keeps the first settings.
 void saveSettings(int fd);
 
+// The descriptor to draw the screen on for the keyboard's terminal on stdin
+// when stdout is no terminal: stdin itself when it is open for writing, else
+// the controlling terminal opened again (/dev/tty, close-on-exec) when
+// stdin is it; -1 when neither (stdin no terminal, or one that cannot be
+// written).
+int keyboardTerminalOutput();
+
 // Puts inputFd in raw mode: no echo, no line
 // editing, no signals from keys (Ctrl-C arrives as 3), no CR/NL mapping.
 // Output keeps its processing. outputFd receives the mouse reporting
@@ -55,11 +62,11 @@ void reapplyRaw();
 // restored everything, with nothing changed since, makes no system call.
 void restore(std::string_view leave = {});
 
-// The display's way out of its screen on stdout (leave: the alternate
-// screen left, the cursor shown, attributes reset) and back into it
-// (enter), written by the three calls below. Kept in fixed buffers of at
-// most 255 bytes each; empty texts while the display is not started.
-void setScreenTexts(std::string_view leave, std::string_view enter);
+// The display's way out of its screen on the terminal fd (leave: the
+// alternate screen left, the cursor shown, attributes reset) and back into
+// it (enter), written there by the three calls below. Kept in fixed buffers
+// of at most 255 bytes each; empty texts while the display is not started.
+void setScreenTexts(int fd, std::string_view leave, std::string_view enter);
 
 // From signal handlers, with async-signal-safe calls only.
 // The end: the leave text, mouse reporting off, the saved settings back.

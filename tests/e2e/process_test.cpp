@@ -88,29 +88,36 @@ TEST_F(ProcessE2E, SignalsIgnoredAtStartStayIgnored) {
   EXPECT_TRUE(s.settingsRestored());
 }
 
-// `tovrin | head -c 20` and a visit: the reader has gone when the visit's
-// lines are written. With SIGPIPE ignored at start the write fails with
-// EPIPE instead, which ends the program the same way.
+// `tovrin | head -c 20 > /dev/null` and a visit: the screen is on the
+// keyboard's terminal, and the reader has gone when the visit's next line
+// is written. With SIGPIPE ignored at start the write fails with EPIPE
+// instead, which ends the program the same way after the display's own
+// ending: the last screen stays on the normal screen.
 TEST_F(ProcessE2E, OutputReaderGoneEndsByThePipeSignal) {
   struct PipeCase {
     const char* name;
     std::string program;
     std::vector<std::string> args;
+    bool lastScreenShown;
   };
   const PipeCase cases[] = {
-      {"SIGPIPE", TOVRIN_BINARY, {}},
-      {"EPIPE", "/bin/sh", {"-c", "trap '' PIPE; exec \"$0\"", TOVRIN_BINARY}},
+      {"SIGPIPE", TOVRIN_BINARY, {}, false},
+      {"EPIPE", "/bin/sh", {"-c", "trap '' PIPE; exec \"$0\"", TOVRIN_BINARY}, true},
   };
   for (const PipeCase& c : cases) {
     SCOPED_TRACE(c.name);
     tovrin_test::SessionOptions piped;
-    piped.outputReader = "head -c 20";
+    piped.outputReader = "head -c 20 > /dev/null";
     TerminalSession s(c.program, c.args, 80, 25, {}, piped);
     ASSERT_TRUE(s.waitReaderExit().exitedWith(0));
-    EXPECT_EQ(s.row(1), "The Tovrin version 1");
-    ASSERT_TRUE(s.mouseReporting());  // the keyboard's terminal reports the mouse
+    ASSERT_TRUE(s.waitForRow(2, "What would you like, sir?")) << s.screenText();
+    ASSERT_TRUE(s.alternateScreen());
+    ASSERT_TRUE(s.mouseReporting());
     s.send("tea\r");
     expectEndedBy(s, SIGPIPE);
+    EXPECT_EQ(s.screenText().find("What would you like, sir?") != std::string::npos,
+              c.lastScreenShown)
+        << s.screenText();
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "support/fixture.h"
 #include "support/png_image.h"
+#include "support/temp_tree.h"
 #include "support/terminal_session.h"
 #include "support/vga_cells.h"
 #include "support/virtual_display.h"
@@ -79,6 +80,17 @@ void type(const VirtualDisplay& x, const std::string& text) {
 }
 void key(const VirtualDisplay& x, const std::string& name) { x.tool({"xdotool", "key", name}); }
 
+// At the offer: declines it and ends the visit with a key; status 0 and the
+// terminal as before.
+void declineAndLeave(const VirtualDisplay& x, TerminalSession& s) {
+  type(x, "2");
+  key(x, "Return");
+  type(x, "x");
+  const auto status = s.waitExit();
+  EXPECT_TRUE(status.exitedWith(0)) << status;
+  EXPECT_TRUE(s.settingsRestored());
+}
+
 const Rows firstQuestion = {"The Tovrin version 1.0", "What would you like, sir?"};
 const Rows offer = {"The Tovrin version 1.0",
                     "What would you like, sir?",
@@ -115,13 +127,27 @@ TEST_F(WindowDisplayTest, AVisitInTheWindowShowsEveryCellInTheConsoleFont) {
     key(x, "Return");
     EXPECT_TRUE(waitForScreen(x, id, font_, offer, 12, 7, Cursor::lit, why)) << why;
     EXPECT_TRUE(waitForScreen(x, id, font_, offer, 12, 7, Cursor::unlit, why)) << why;  // it blinks
-    type(x, "2");
-    key(x, "Return");
-    type(x, "x");
-    const auto status = s.waitExit();
-    EXPECT_TRUE(status.exitedWith(0)) << status;
-    EXPECT_TRUE(s.settingsRestored());
+    declineAndLeave(x, s);
   }
+}
+
+// Started from a terminal with only stdout redirected: the visit in the
+// window, its transcript in the file, and nothing drawn on the terminal.
+TEST_F(WindowDisplayTest, WithOnlyStdoutRedirectedTheTranscriptGoesThereToo) {
+  tovrin_test::TempTree tree;
+  TerminalSession s("/bin/sh", {"-c", "exec \"$0\" --display=window > visit.txt", TOVRIN_BINARY},
+                    80, 25, {x_.environment()});
+  const std::string id = x_.waitForWindow("The Tovrin");
+  ASSERT_FALSE(id.empty()) << s.screenText();
+  std::string why;
+  EXPECT_TRUE(waitForScreen(x_, id, font_, firstQuestion, 2, 3, Cursor::either, why)) << why;
+  type(x_, "tea");
+  key(x_, "Return");
+  EXPECT_TRUE(waitForScreen(x_, id, font_, offer, 12, 7, Cursor::either, why)) << why;
+  declineAndLeave(x_, s);
+  EXPECT_FALSE(s.alternateScreen());
+  EXPECT_EQ(s.screenText().find("Tovrin"), std::string::npos) << s.screenText();
+  EXPECT_EQ(tovrin_test::readFile("visit.txt"), tovrin_test::shortVisitTranscript);
 }
 
 // The rows a screen shows for lines written from its top: each line cut
@@ -178,12 +204,7 @@ TEST_F(WindowDisplayTest, ResizesAndStormsLoseNothing) {
                                 "The Tovrin gives you " + wish, "",
                                 "Would you like something else, sir?", "1.Yes/2.No"});
   EXPECT_TRUE(waitForScreen(x_, id, font_, offered, 12, 8, Cursor::either, why)) << why;
-  type(x_, "2");
-  key(x_, "Return");
-  type(x_, "x");
-  const auto status = s.waitExit();
-  EXPECT_TRUE(status.exitedWith(0)) << status;
-  EXPECT_TRUE(s.settingsRestored());
+  declineAndLeave(x_, s);
   Rows last = offered;
   last.back() = "1.Yes/2.No 2";
   last.insert(last.end(), {"", "The Tovrin has left."});

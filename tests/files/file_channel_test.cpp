@@ -233,7 +233,7 @@ TEST_F(FileChannelTest, AFileWithoutReadPermissionEndsAsOneNotFound) {
       ::testing::ExitedWithCode(255), "\\[row 1:Cannot open 'locked.txt' for input\\]");
 }
 
-// The read loop of the README, turned at most 1000 times: the lines it
+// The read loop of docs/runtime.md ("Files"), turned at most 1000 times: the lines it
 // printed, and whether it stopped by itself.
 struct LoopRun {
   std::vector<std::string> lines;
@@ -245,7 +245,7 @@ struct LoopRun {
   }
 };
 
-LoopRun readmeLoop() {
+LoopRun guideLoop() {
   LoopRun run;
   rt::RtString line;
   int16_t ended = 0;
@@ -268,17 +268,17 @@ struct LoopCase {
 
 void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
 
-class ReadmeLoopTest : public FileChannelTest, public ::testing::WithParamInterface<LoopCase> {};
+class GuideLoopTest : public FileChannelTest, public ::testing::WithParamInterface<LoopCase> {};
 
-TEST_P(ReadmeLoopTest, EndsOnEveryFileThatCanBeOpened) {
+TEST_P(GuideLoopTest, EndsOnEveryFileThatCanBeOpened) {
   const LoopCase& c = GetParam();
   c.prepare();
   ASSERT_NE(rt::channelHandle(), -1);
-  EXPECT_EQ(readmeLoop(), c.expected);
+  EXPECT_EQ(guideLoop(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, ReadmeLoopTest,
+    Files, GuideLoopTest,
     ::testing::Values(LoopCase{"/proc/self/mem (every read fails with EIO)",
                                [] { rt::openChannel(rt::RtString("read /proc/self/mem")); },
                                {{}, true}},

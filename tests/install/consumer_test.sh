@@ -2,7 +2,8 @@
 # The runtime as a program outside this tree uses it. The build is installed
 # into a temporary prefix; examples/ is built there with CMake's
 # find_package, and guess.cpp once more with pkg-config on a plain compiler
-# line; each program runs with piped keys and its stdout to a file (the
+# line; the README's example is taken out of README.md and built both ways;
+# each program runs with piped keys and its stdout to a file (the
 # transcript), which must equal its expected transcript in transcripts/,
 # with the exit status given and nothing on stderr. Last, a parent project
 # takes the tree in with add_subdirectory (parent/CMakeLists.txt checks it).
@@ -22,6 +23,26 @@ export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
 quiet "${CXX:-c++}" -std=c++20 -o "$work/guess-pc" "$tree/examples/guess.cpp" \
   $(pkg-config --static --cflags --libs tovrin)
 
+# The README's example exactly as it stands there: the fenced blocks that
+# begin with "// hello.cpp" and "# CMakeLists.txt", built with CMake, and
+# its compiler line with pkg-config, run as written.
+readme_block() {
+  awk -v first="$1" '
+    inside && /^```/ { exit }
+    inside { print; next }
+    fence && $0 == first { inside = 1; print; next }
+    { fence = /^```/ }' "$tree/README.md"
+}
+mkdir -p "$work/hello"
+readme_block '// hello.cpp' >"$work/hello/hello.cpp"
+readme_block '# CMakeLists.txt' >"$work/hello/CMakeLists.txt"
+compile_line=$(grep -m 1 '^g++ .*hello\.cpp' "$tree/README.md" || true)
+[ -s "$work/hello/hello.cpp" ] && [ -s "$work/hello/CMakeLists.txt" ] && [ -n "$compile_line" ] ||
+  { echo "FAILED: README.md lacks the example's hello.cpp, CMakeLists.txt or compiler line"; exit 1; }
+quiet cmake -S "$work/hello" -B "$work/hello/build" -DCMAKE_PREFIX_PATH="$work/prefix"
+quiet cmake --build "$work/hello/build"
+(cd "$work/hello" && quiet bash -c "$compile_line")
+
 # check NAME STATUS KEYS PROGRAM [ARG...]: KEYS as printf %b reads them.
 # No display and a silent sound driver: graphics draws off-screen.
 mkdir -p "$work/run/notes"
@@ -36,6 +57,9 @@ check() {
   [ "$status" = "$expected" ] || fail "$name: exit status $status, not $expected"
   [ ! -s "$name.err" ] || fail "$name: stderr: $(cat "$name.err")"
 }
+
+check hello 0 'Ann\r ' "$work/hello/build/hello"
+check hello 0 'Ann\r ' "$work/hello/hello"
 
 # The secret of seed 7 is 98. The key after the right guess is typed during
 # the tone's pause (the ending empties it away); the next one ends.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack` of the build makes one .deb, which holds the
 # program, its manual page, the runtime (libraries, headers, CMake package,
-# pkg-config file) and the licence files; unpacked with dpkg-deb into a
-# temporary folder, its program runs a piped visit.
+# pkg-config file), the licence files and the documents; unpacked with
+# dpkg-deb into a temporary folder, its program runs a piped visit.
 #
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -24,8 +24,15 @@ for file in usr/bin/tovrin usr/share/man/man1/tovrin.1 \
   usr/share/applications/tovrin.desktop usr/share/icons/hicolor/128x128/apps/tovrin.png \
   usr/lib/libtovrin_runtime.a usr/lib/libtovrin_platform.a \
   usr/include/tovrin/tovrin.h usr/lib/cmake/tovrin/tovrinConfig.cmake usr/lib/pkgconfig/tovrin.pc \
-  usr/share/doc/tovrin/LICENSE usr/share/doc/tovrin/THIRD-PARTY.md; do
+  usr/share/doc/tovrin/LICENSE usr/share/doc/tovrin/THIRD-PARTY.md usr/share/doc/tovrin/README.md; do
   [ -f "$work/root/$file" ] || fail "the package lacks /$file"
+done
+# Every file the README and its documents link to is in the package, where
+# the link points.
+for page in "$work"/root/usr/share/doc/tovrin/README.md "$work"/root/usr/share/doc/tovrin/docs/*.md; do
+  for target in $(grep -oE '\]\([^):#]+[)#]' "$page" | sed 's/^](//; s/.$//'); do
+    [ -e "$(dirname "$page")/$target" ] || fail "${page#"$work"/root} links to $target, not in the package"
+  done
 done
 cmp -s "$tree/LICENSE" "$work/root/usr/share/doc/tovrin/LICENSE" || fail "LICENSE differs from the tree's"
 
