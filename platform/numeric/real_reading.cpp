@@ -1,4 +1,5 @@
-// The fraction steps, three ways to the same doubles.
+// The readers' core: the fraction steps, three ways to the same doubles,
+// and the plain numbers read at once.
 //
 // The factors 0.1, 0.1 x 0.1, ... of the first 300 places, every one of
 // them a normal double, come from a table worked out by the compiler in
@@ -34,8 +35,12 @@
 // there, or rounded up to it) would have made the sum reach it as well, so
 // when the sum stays below, each step before it stayed below, the value
 // after step k is v + the first k terms, and the result is that of the
-// steps. Otherwise the block's places are stepped one at a time. Lanes past
-// the digits carry the digit 0, whose term is 0.
+// steps. Otherwise the block's places are stepped one at a time: all of
+// them after a term near halfway, and after a sum that crossed only as far
+// as the step that crossed, with a new block in the new binade from there
+// (after its first significant digit a number holds more than half its
+// final value, so its steps cross a power of two at most once). The terms
+// of the lanes past the digits are dropped.
 //
 // The check, in both forms: the residual r = t - A (or x - y), formed by a
 // second fused multiply-add from the exact y - v, is rounded once, and
@@ -45,6 +50,13 @@
 // where the first rounding cannot carry it across. The bound is formed from
 // v's binade, which for one step at a time is that of the value before the
 // step: never above that of x, so never too large.
+//
+// A plain number (see real_reading.h) is found from the bits of the lanes
+// that hold digits, in one or two 16-byte vectors; its whole-number digits
+// are joined exactly from the vector (fewer than 2^53), its fraction goes
+// to the same steps (up to four places one after the other, more in
+// blocks), and the power of ten within the near table can neither
+// overflow nor trap in the product.
 #include "platform/numeric/real_reading.h"
 
 #include <immintrin.h>
@@ -109,11 +121,11 @@ const char* extendedSteps(double& value, int sign, std::size_t place, const char
   return p;
 }
 
-// What the processor offers: a fused multiply-add, and the vectors of
-// four doubles and their integer operations beside it, with the bit
-// counts of the same generation. Found as the program
-// starts; a reading before that (from another file's start-up) finds
-// neither and takes the extended way, to the same result.
+// What the processor offers: a fused multiply-add, and the vectors of four
+// doubles and their integer operations beside it, with the bit counts of
+// the same generation. Found as the program starts; a reading before that
+// (from another file's start-up) finds neither and takes the extended way,
+// to the same result.
 struct Features {
   bool fused;
   bool vectors;

@@ -3,7 +3,9 @@
 // the left and stop at the first fault, so the code names the exact column
 // the error report points at. The real scanner forms every step in extended
 // precision (long double, a 64-bit significand) and rounds it to double when
-// it stores it; the power of ten comes from the platform's numeric library.
+// it stores it; the power of ten comes from the platform's numeric library,
+// and a plain number (no spaces, no fault) is read by it at once, to the
+// same value.
 //
 // Characters are read straight from the text: position i is the character
 // that a one-character slice from i to i would give, and a digit is one of

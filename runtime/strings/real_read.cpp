@@ -8,7 +8,8 @@
 // double. While the whole-number digits form an integer below 2^53 every such
 // step is exact, so they are gathered in an integer until then, which gives
 // the same value faster; the fraction's steps are the platform's, which
-// form exactly the same steps faster. The exponent step never forms
+// form exactly the same steps faster, and a plain number (see
+// platform/numeric/real_reading.h) is read by the platform at once. The exponent step never forms
 // 0 x infinity: a zero against an infinite power of ten, and an overflowed
 // value against a vanishing one, give a zero of the value's sign, so no
 // text gives a not-a-number value.
