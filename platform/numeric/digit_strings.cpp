@@ -384,7 +384,8 @@ constexpr long double roundedUp(uint64_t significand, bool up, int exponent) {
 
 // 10^n rounded to a 64-bit significand, to nearest (n from -38 to 38, so
 // 10^|n| < 2^127). A tie cannot occur: 10^|n| is not a power of two, and
-// 10^n (n > 27) has more than one bit to drop.
+// the odd part 5^n of 10^n (n > 27) has at least two bits beyond 64, where
+// a tie would need exactly one.
 constexpr long double nearPower(int n) {
   u128 ten = 1;
   for (int i = 0; i < (n < 0 ? -n : n); ++i) ten *= 10;
