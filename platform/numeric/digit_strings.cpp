@@ -10,10 +10,8 @@
 // result is the correctly rounded decimal expansion, ties to even.
 #include "platform/numeric/digit_strings.h"
 
-#include <cpuid.h>
 #include <dlfcn.h>
 #include <gnu/lib-names.h>
-#include <immintrin.h>
 
 #include <bit>
 #include <cmath>
@@ -28,21 +26,6 @@ namespace platform::numeric {
 namespace {
 
 using u128 = unsigned __int128;
-
-// 10^0 .. 10^27 are exact in a 64-bit significand (5^27 < 2^64).
-constexpr int exactLimit = 27;
-
-struct PowerTable {
-  long double values[exactLimit + 1];
-  constexpr PowerTable() : values() {
-    long double p = 1.0L;
-    for (int i = 0; i <= exactLimit; ++i) {
-      values[i] = p;
-      p *= 10.0L;
-    }
-  }
-};
-constexpr PowerTable table;
 
 // ---- Limits of the digit strings ----
 
@@ -379,124 +362,66 @@ DigitString noDigits(bool negative) {
   return {area.text, 0, 0, negative};
 }
 
-}  // namespace
+// ---- The near powers, worked out by the compiler ----
 
-// ---- The fraction's steps ----
-//
-// The factors 0.1, 0.1 x 0.1, ... of the first 300 places, every one of
-// them a normal double, come from a table worked out by the compiler in
-// the same extended arithmetic; further ones reach 0 some 25 places on. Each step
-// value + d x factor is rounded twice, to the 64-bit significand and then
-// to the double's 53 bits. Where the processor has a fused multiply-add, a
-// step is formed with it instead, rounded once, which shortens the chain
-// from one step to the next. The two roundings give a different double
-// only when the first lands exactly halfway between two doubles: when the
-// exact sum x lies within half a unit of the 64th bit of such a halfway
-// point without being that point. So each fused step y also works out
-// x - y (v - y is exact, v being within a factor of 2 of y, since a
-// fraction digit adds less than a value other than 0 already holds), and a
-// step whose x lay that close to halfway is formed again the extended way.
-// The check is off the chain of the steps; an exact tie (x is the halfway
-// point itself, common in a first step) is formed again too, harmlessly.
+constexpr int bitLength(u128 v) {
+  int n = 0;
+  for (; v != 0; v >>= 1) ++n;
+  return n;
+}
 
-namespace {
+// significand x 2^exponent, exactly (the significand has at most 64 bits).
+constexpr long double timesPowerOfTwo(uint64_t significand, int exponent) {
+  long double x = static_cast<long double>(significand);
+  for (; exponent > 0; --exponent) x *= 2.0L;
+  for (; exponent < 0; ++exponent) x *= 0.5L;
+  return x;
+}
 
-constexpr std::size_t factorCount = 300;
+// significand + 1 (when up) x 2^exponent, carried into the exponent at 2^64.
+constexpr long double roundedUp(uint64_t significand, bool up, int exponent) {
+  if (up && ++significand == 0) {
+    significand = 1ULL << 63;
+    ++exponent;
+  }
+  return timesPowerOfTwo(significand, exponent);
+}
 
-struct FactorTable {
-  double values[factorCount];
-  constexpr FactorTable() : values() {
-    double factor = 0.1;
-    for (std::size_t k = 0; k < factorCount; ++k) {
-      values[k] = factor;
-      factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+// 10^n rounded to a 64-bit significand, to nearest (n from -38 to 38, so
+// 10^|n| < 2^127). A tie cannot occur: 10^|n| is not a power of two, and
+// the odd part 5^n of 10^n (n > 27) has at least two bits beyond 64, where
+// a tie would need exactly one.
+constexpr long double nearPower(int n) {
+  u128 ten = 1;
+  for (int i = 0; i < (n < 0 ? -n : n); ++i) ten *= 10;
+  const int length = bitLength(ten);
+  if (n >= 0) {
+    if (length <= 64) return timesPowerOfTwo(static_cast<uint64_t>(ten), 0);
+    const int drop = length - 64;
+    const u128 rest = ten & ((static_cast<u128>(1) << drop) - 1);
+    return roundedUp(static_cast<uint64_t>(ten >> drop), rest > static_cast<u128>(1) << (drop - 1),
+                     drop);
+  }
+  // floor(2^(63 + length) / 10^-n), one bit at a time, lies in [2^63, 2^64).
+  u128 remainder = 1;
+  uint64_t quotient = 0;
+  for (int i = 0; i < 63 + length; ++i) {
+    remainder <<= 1;
+    quotient <<= 1;
+    if (remainder >= ten) {
+      remainder -= ten;
+      quotient |= 1;
     }
   }
-};
-constexpr FactorTable factors;
+  return roundedUp(quotient, 2 * remainder > ten, -(63 + length));
+}
 
-// The factor of place k without its sign.
-double factorAt(std::size_t k) {
-  if (k < factorCount) return factors.values[k];
-  double factor = factors.values[factorCount - 1];
-  for (std::size_t i = factorCount - 1; i < k && factor != 0.0; ++i) {
-    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
+constexpr std::array<long double, 2 * detail::nearPowerLimit + 1> nearPowerTable() {
+  std::array<long double, 2 * detail::nearPowerLimit + 1> table{};
+  for (int n = -detail::nearPowerLimit; n <= detail::nearPowerLimit; ++n) {
+    table[static_cast<std::size_t>(n + detail::nearPowerLimit)] = nearPower(n);
   }
-  return factor;
-}
-
-// One step the extended way. Out of line, so that the fused steps branch to
-// it rather than wait for it.
-[[gnu::noinline]] double extendedStep(double value, double digit, double factor) {
-  return static_cast<double>(value + static_cast<long double>(digit) * factor);
-}
-
-// The digit at p, or 10 and more for any other character.
-unsigned digitAt(const char* p) {
-  return static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-}
-
-// The steps the extended way, from p on while there are digits before end.
-// out: value; returns where they stopped.
-const char* extendedSteps(double& value, int sign, std::size_t place, const char* p,
-                          const char* end) {
-  double factor = sign * factorAt(place);
-  for (; p < end && digitAt(p) <= 9; ++p) {
-    value = static_cast<double>(value + static_cast<long double>(digitAt(p)) * factor);
-    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
-  }
-  return p;
-}
-
-// Whether the processor fuses a multiply-add and the system keeps the
-// registers it works in (the SSE and AVX state), asked of the processor at
-// the first use: the compiler's own feature test would bring its library's
-// constructor, which asks the processor everything at every start.
-bool fusedMultiplyAdd() {
-  static const bool available = [] {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-    constexpr unsigned fma = 1u << 12, osxsave = 1u << 27;
-    if ((c & fma) == 0 || (c & osxsave) == 0) return false;
-    unsigned low = 0, high = 0;
-    asm("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    return (low & 6u) == 6u;
-  }();
-  return available;
-}
-
-// The fused steps from p on while there are digits before limit, which lies
-// within the table's places, for a finite value of the sign of the factors,
-// here taken as positive: the steps of a negative number are those of its
-// magnitude, negated. While the value is 0, a step is d x factor rounded
-// once, exact in extended precision before that. After it, the check's
-// margin is twice the half unit of the 64th bit below the half unit of the
-// 53rd, in the binade of the value before the step: that of y or below it,
-// so never too small, and known a step early. out: value, p (where they
-// stopped).
-[[gnu::target("fma")]] double fusedSteps(double value, std::size_t place, const char*& p,
-                                         const char* limit) {
-  constexpr double margin = 0x1p-53 - 0x1p-63;
-  const __m128d exponentBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7ff0000000000000));
-  const double* factor = factors.values + place;
-  const char* q = p;
-  double v = value;
-  for (; q < limit && v == 0.0 && digitAt(q) <= 9; ++q, ++factor) v += digitAt(q) * *factor;
-  for (; q < limit; ++q, ++factor) {
-    const unsigned digit = digitAt(q);
-    if (digit > 9) break;
-    const double d = digit;
-    const double binade = _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(v), exponentBits));
-    const double y = __builtin_fma(d, *factor, v);
-    const double r = __builtin_fma(d, *factor, v - y);  // the exact sum less y, rounded
-    if (__builtin_expect(std::fabs(r) > binade * margin, 0)) {
-      v = extendedStep(v, d, *factor);
-    } else {
-      v = y;
-    }
-  }
-  p = q;
-  return v;
+  return table;
 }
 
 // The math library's powl, loaded the first time an exponent lies beyond
@@ -519,23 +444,12 @@ long double libraryPowl(long double x, long double y) {
 
 }  // namespace
 
-const char* addFractionDigits(double& value, int sign, std::size_t place, const char* digits,
-                              const char* end) {
-  const char* p = digits;
-  if (place < factorCount && std::isfinite(value) && fusedMultiplyAdd()) {
-    const std::size_t room = factorCount - place;
-    const char* const limit = static_cast<std::size_t>(end - digits) > room ? digits + room : end;
-    value = sign < 0 ? -fusedSteps(-value, place, p, limit) : fusedSteps(value, place, p, limit);
-    if (p < limit || p == end) return p;  // a character other than a digit, or the end
-    place += static_cast<std::size_t>(p - digits);
-  }
-  return extendedSteps(value, sign, place, p, end);
-}
+constinit const std::array<long double, 2 * detail::nearPowerLimit + 1> detail::nearPowers =
+    nearPowerTable();
 
-long double powerOfTen(int exponent) {
+long double detail::distantPowerOfTen(int exponent) {
   if (exponent < -4932) return 0.0L;
   if (exponent > 4932) return std::numeric_limits<long double>::infinity();
-  if (exponent >= 0 && exponent <= exactLimit) return table.values[exponent];
   if (exponent >= minPower && exponent <= maxPower) return roundedPower(exponent);
   return fpu::held([](long double e) { return libraryPowl(10.0L, e); },
                    static_cast<long double>(exponent));

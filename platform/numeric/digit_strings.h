@@ -9,27 +9,28 @@
 // value, further positions are "0", and at most 40 digits are delivered.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace platform::numeric {
 
+namespace detail {
+// The powers a reader meets most, from 10^-38 to 10^38, each a load.
+inline constexpr int nearPowerLimit = 38;
+extern const std::array<long double, 2 * nearPowerLimit + 1> nearPowers;
+long double distantPowerOfTen(int exponent);
+}  // namespace detail
+
 // 10 to the power exponent in extended precision: exact up to 10^27,
 // correctly rounded from 10^-292 to 10^344, within the C library's powl
 // beyond; 0 below -4932 and infinity above 4932. Never traps.
-long double powerOfTen(int exponent);
-
-// The fraction of a decimal number added to value digit by digit, as the
-// runtime's readers form it: the digit d at place k (0 for the first after
-// the point) makes value + d x factor_k, formed in extended precision and
-// stored as a double, where factor_0 is the double nearest to 0.1 with the
-// number's sign (sign is 1 or -1) and each further factor is 0.1 x the one
-// before, formed and stored the same way. The digits are those from digits
-// on, for the places from place on, as far as end or the first character
-// that is not a digit ('0' to '9'); that is where it returns. The result is
-// exactly that of the steps; nothing traps. out: value
-const char* addFractionDigits(double& value, int sign, std::size_t place, const char* digits,
-                              const char* end);
+inline long double powerOfTen(int exponent) {
+  if (exponent >= -detail::nearPowerLimit && exponent <= detail::nearPowerLimit) {
+    return detail::nearPowers[static_cast<std::size_t>(exponent + detail::nearPowerLimit)];
+  }
+  return detail::distantPowerOfTen(exponent);
+}
 
 // The result of a digit-string conversion. `digits` points into one static
 // area that the next conversion overwrites; copy it before converting again.

@@ -3,7 +3,9 @@
 // the left and stop at the first fault, so the code names the exact column
 // the error report points at. The real scanner forms every step in extended
 // precision (long double, a 64-bit significand) and rounds it to double when
-// it stores it; the power of ten comes from the platform's numeric library.
+// it stores it; the power of ten comes from the platform's numeric library,
+// and a plain number (no spaces, no fault) is read by it at once, to the
+// same value.
 //
 // Characters are read straight from the text: position i is the character
 // that a one-character slice from i to i would give, and a digit is one of
@@ -14,6 +16,8 @@
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
+#include "platform/numeric/real_reading.h"
+#include "runtime/strings/real_read.h"
 
 namespace rt {
 namespace {
@@ -171,8 +175,9 @@ void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& val
       code = invalidAt(k);
       return;
     }
-    const char* stop = platform::numeric::addFractionDigits(
-        value, sign, static_cast<std::size_t>(place), line.text + k, line.text + line.length);
+    const char* stop =
+        platform::numeric::addFractionDigits(value, sign, static_cast<std::size_t>(place),
+                                             line.text, line.text + k, line.text + line.length);
     place += static_cast<int>(stop - (line.text + k));
     k = static_cast<int>(stop - line.text);
     digitSeen = true;
@@ -180,9 +185,8 @@ void scanFraction(const Line& line, int j, int sign, bool digitSeen, double& val
   code = digitSeen ? 0 : missingAt(j + 1);
 }
 
-void scanRealSteps(const RtString& text, double& value, int16_t& code) {
+void scanRealSteps(const Line& line, double& value, int16_t& code) {
   value = 0.0;
-  const Line line = lineOf(text);
   int i = 0;
   int sign = 1;
   if (!openScan(line, i, sign, code)) return;
@@ -259,8 +263,20 @@ void scanInteger(const RtString& text, int32_t& value, int16_t& code) {
   code = digitSeen ? 0 : missingAt(i);
 }
 
+// The scan works on a value of its own, which stays in a register, and
+// hands it over at the end.
 void scanReal(const RtString& text, double& value, int16_t& code) {
-  scanRealSteps(text, value, code);
+  char copy[16];
+  const char* bytes = detail::plainTextBytes(text, copy);
+  if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, value)) {
+    code = 0;
+    return;
+  }
+  double scanned = 0.0;
+  int16_t scannedCode = 0;
+  scanRealSteps(lineOf(text), scanned, scannedCode);
+  value = scanned;
+  code = scannedCode;
 }
 
 void scanShort(const RtString& text, int16_t& value, int16_t& code) {
@@ -271,7 +287,7 @@ void scanShort(const RtString& text, int16_t& value, int16_t& code) {
 
 void scanSingle(const RtString& text, float& value, int16_t& code) {
   double wide = 0.0;
-  scanRealSteps(text, wide, code);
+  scanReal(text, wide, code);
   value = roundedToSingle(wide);
 }
 

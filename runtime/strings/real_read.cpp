@@ -8,7 +8,8 @@
 // double. While the whole-number digits form an integer below 2^53 every such
 // step is exact, so they are gathered in an integer until then, which gives
 // the same value faster; the fraction's steps are the platform's, which
-// form exactly the same steps faster. The exponent step never forms
+// form exactly the same steps faster, and a plain number (see
+// platform/numeric/real_reading.h) is read by the platform at once. The exponent step never forms
 // 0 x infinity: a zero against an infinite power of ten, and an overflowed
 // value against a vanishing one, give a zero of the value's sign, so no
 // text gives a not-a-number value.
@@ -22,6 +23,7 @@
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
+#include "platform/numeric/real_reading.h"
 
 namespace rt {
 namespace {
@@ -112,7 +114,7 @@ double readFraction(Reading& r, std::size_t i) {
     if (isExponentLetter(c)) return r.digitSeen ? readExponent(r, j) : r.value;
     if (digitOf(c) < 0) break;
     const char* stop =
-        platform::numeric::addFractionDigits(r.value, r.sign, place, text + j, text + length);
+        platform::numeric::addFractionDigits(r.value, r.sign, place, text, text + j, text + length);
     place += static_cast<std::size_t>(stop - (text + j));
     j = static_cast<std::size_t>(stop - text);
     r.digitSeen = true;
@@ -181,6 +183,10 @@ double heldReading(Reading r) { return readReal(r); }
 // than the reading itself; a text whose steps could overflow is read again
 // with the traps held.
 double readText(const RtString& text) {
+  char copy[16];
+  double plain = 0.0;
+  const char* bytes = detail::plainTextBytes(text, copy);
+  if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, plain)) return plain;
   const char* s = cStr(text);
   const std::size_t length = text.length;
   Reading quick{s, length, false};

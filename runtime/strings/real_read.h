@@ -27,4 +27,24 @@ float textToFloat(RtString text);  // textToReal rounded to single precision
 double doubleOf(RtString text);  // textToReal of its own copy of the text
 float floatOf(RtString text);    // textToFloat of its own copy of the text
 
+namespace detail {
+// The text as the readers' reading of a plain number at once takes it: one
+// of 16 to 31 characters as it is, and one of 1 to 15 at the start of the
+// 16 bytes that hold it, the value's own or a heap buffer of at least
+// capacity + 1 > 16 (see rt_string.h). Null for an empty text or a longer
+// one. The sanitizer build sees the value's unused bytes as out of bounds,
+// so there a short text is copied into copy first.
+inline const char* plainTextBytes(const RtString& s, char (&copy)[16]) {
+  if (s.length == 0 || s.length > 31) return nullptr;
+  if (s.length > static_cast<uint32_t>(localCapacity)) return s.text;
+#ifdef TOVRIN_STRING_ASAN
+  for (std::size_t i = 0; i < sizeof copy; ++i) copy[i] = i < s.length ? s.text[i] : '\0';
+  return copy;
+#else
+  (void)copy;
+  return s.text;
+#endif
+}
+}  // namespace detail
+
 }  // namespace rt

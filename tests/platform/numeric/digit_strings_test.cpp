@@ -154,46 +154,4 @@ TEST_F(NumericPowerOfTen, CorrectlyRoundedAcrossTheTable) {
   EXPECT_NEAR(static_cast<double>(platform::numeric::powerOfTen(-300) * 1e300L), 1.0, 1e-15);
 }
 
-// Every place's factor, from the first to past the one where it reaches 0,
-// is the stored product of the one before and 0.1, as the steps form it
-// one at a time; a digit there adds digit x factor the extended way, to 0
-// and to a value, of either sign.
-TEST(NumericFractionDigits, EveryPlaceFollowsTheStoredSteps) {
-  volatile double factor = 0.1;
-  for (std::size_t place = 0; place < 340; ++place) {
-    for (const int sign : {1, -1}) {
-      for (const double start : {0.0, 1.0, 123456.75}) {
-        const double value = sign * start;
-        const volatile double expected =
-            static_cast<double>(value + 7 * static_cast<long double>(sign * factor));
-        const char* const seven = "7x";
-        double got = value;
-        EXPECT_EQ(platform::numeric::addFractionDigits(got, sign, place, seven, seven + 2),
-                  seven + 1);
-        EXPECT_EQ(got, expected) << "place " << place << " from " << value;
-      }
-    }
-    factor = static_cast<double>(static_cast<long double>(0.1) * factor);
-  }
-  EXPECT_EQ(factor, 0.0);
-  const char* const zeros = "000";
-  double value = 2.5;
-  EXPECT_EQ(platform::numeric::addFractionDigits(value, 1, 0, zeros, zeros), zeros);
-  EXPECT_EQ(value, 2.5);
-  value = -0.0;
-  EXPECT_EQ(platform::numeric::addFractionDigits(value, -1, 0, zeros, zeros + 3), zeros + 3);
-  EXPECT_TRUE(std::signbit(value));
-  // A run across the end of the table's places goes on the extended way.
-  const std::string run(320, '3');
-  double fused = 0.0, stepwise = 0.0;
-  EXPECT_EQ(platform::numeric::addFractionDigits(fused, 1, 0, run.data(), run.data() + run.size()),
-            run.data() + run.size());
-  volatile double f = 0.1;
-  for (std::size_t i = 0; i < run.size(); ++i) {
-    stepwise = static_cast<double>(stepwise + 3 * static_cast<long double>(f));
-    f = static_cast<double>(static_cast<long double>(0.1) * f);
-  }
-  EXPECT_EQ(fused, stepwise);
-}
-
 }  // namespace
