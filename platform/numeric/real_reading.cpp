@@ -146,7 +146,8 @@ Features detected() {
   return Features{true, (b & bmi) != 0 && (b & avx2) != 0 && (b & bmi2) != 0};
 }
 
-const Features& can() {
+// Inline, so that a reading pays only the guard's test of the static.
+[[gnu::always_inline]] inline const Features& can() {
   static const Features features = detected();
   return features;
 }
@@ -519,7 +520,7 @@ bool nearPower(uint64_t digits, bool negative, int& power) {
 }  // namespace
 
 bool readPlainReal(const char* text, std::size_t length, double& value) {
-  if (!can().vectors || length == 0 || length > 31) return false;
+  if (length == 0 || length > 31 || !can().vectors) return false;
   const auto n = static_cast<unsigned>(length);
   return n < 16 ? plainShortReal(text, n, value) : plainLongReal(text, n, value);
 }

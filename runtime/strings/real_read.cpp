@@ -179,20 +179,24 @@ double readReal(Reading& r) {
 
 double heldReading(Reading r) { return readReal(r); }
 
-// Most texts are read without touching the trap settings, which costs more
-// than the reading itself; a text whose steps could overflow is read again
-// with the traps held.
-double readText(const RtString& text) {
-  char copy[16];
-  double plain = 0.0;
-  const char* bytes = detail::plainTextBytes(text, copy);
-  if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, plain)) return plain;
+// A text whose steps could overflow is read again with the traps held:
+// changing their settings costs more than the reading itself.
+[[gnu::noinline]] double steppedReading(const RtString& text) {
   const char* s = cStr(text);
   const std::size_t length = text.length;
   Reading quick{s, length, false};
   const double value = readReal(quick);
   if (!quick.needsHold) return value;
   return platform::fpu::held(heldReading, Reading{s, length, true});
+}
+
+// Most texts are plain numbers, read at once; the others step by step.
+inline double readText(const RtString& text) {
+  char copy[16];
+  double plain = 0.0;
+  const char* bytes = detail::plainTextBytes(text, copy);
+  if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, plain)) return plain;
+  return steppedReading(text);
 }
 
 float single(double value) { return static_cast<float>(value); }
