@@ -391,7 +391,9 @@ struct PlainShape {
   bool negativeExponent = false;
 };
 
-PlainShape shapeOf(const char* text, unsigned length, uint32_t digitBits) {
+// Inline in both readers, so that the shape stays in registers.
+[[gnu::always_inline]] inline PlainShape shapeOf(const char* text, unsigned length,
+                                                 uint32_t digitBits) {
   PlainShape s;
   s.start = isSign(text[0]) ? 1 : 0;
   s.whole = static_cast<unsigned>(std::countr_one(digitBits >> s.start));

@@ -193,7 +193,7 @@ double heldReading(Reading r) { return readReal(r); }
 // Most texts are plain numbers, read at once; the others step by step.
 inline double readText(const RtString& text) {
   char copy[16];
-  double plain = 0.0;
+  double plain;  // written when the reading succeeds
   const char* bytes = detail::plainTextBytes(text, copy);
   if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, plain)) return plain;
   return steppedReading(text);
