@@ -114,12 +114,11 @@ void start(const StartOptions& options) {
   speaker::setBackend(sdl::speakerBackend());
   graphics::setWindow(sdl::window());
   screenshot::request(options.screenshot);
-  const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
-  const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   // Settings first, handlers next: nothing may change the terminal before
-  // there is a way back.
-  terminal::saveSettings(STDIN_FILENO);
-  terminal::saveSettings(STDOUT_FILENO);
+  // there is a way back. The one request that reads them also tells which
+  // of the two is a terminal.
+  const bool inputIsTerminal = terminal::saveSettings(STDIN_FILENO);
+  const bool outputIsTerminal = terminal::saveSettings(STDOUT_FILENO);
   if (inputIsTerminal || outputIsTerminal) {
     process::installSignalHandlers();
     terminal::watchResize();

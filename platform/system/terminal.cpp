@@ -165,16 +165,18 @@ void pushKeyboardMode() {
   switchOn(keyboardPush, sizeof keyboardPush - 1, state.keyboardPushed);
 }
 
-void saveSettings(int fd) {
+bool saveSettings(int fd) {
   termios t{};
-  if (tcgetattr(fd, &t) != 0) return;
+  if (tcgetattr(fd, &t) != 0) return false;
   const int count = state.savedCount.load();
+  // A terminal saved already keeps its first settings: those are restored.
   for (int i = 0; i < count; ++i) {
-    if (sameDevice(fd, state.saved[i].fd)) return;  // its first settings are the ones to restore
+    if (sameDevice(fd, state.saved[i].fd)) return true;
   }
-  if (count == 2) return;
+  if (count == 2) return true;
   state.saved[count] = {fd, t};
   state.savedCount.store(count + 1);
+  return true;
 }
 
 int keyboardTerminalOutput() {

@@ -34,9 +34,10 @@ void pushKeyboardMode();
 // For the backends.
 
 // Saves the settings of fd, when it is a terminal, so that restore() can put
-// them back. Called at start-up for stdin and stdout before anything changes
-// them; a second call for the same terminal keeps the first settings.
-void saveSettings(int fd);
+// them back, and tells whether it is one (as isatty would, from the same
+// one request). Called at start-up for stdin and stdout before anything
+// changes them; a second call for the same terminal keeps the first settings.
+bool saveSettings(int fd);
 
 // The descriptor to draw the screen on for the keyboard's terminal on stdin
 // when stdout is no terminal: stdin itself when it is open for writing, else
