@@ -69,11 +69,7 @@ constexpr char keypadKeys[] = "0123456789./*-+\r=";
 
 }  // namespace
 
-KeyEvent KeyDecoder::takeEvent() {
-  KeyEvent e = events_.front();
-  events_.pop_front();
-  return e;
-}
+KeyEvent KeyDecoder::takeEvent() { return events_.take(); }
 
 void KeyDecoder::reset() { *this = KeyDecoder(source_); }
 
@@ -82,10 +78,10 @@ int64_t KeyDecoder::deadlineMs() const {
   return lastByteMs_ + escDelayMs;
 }
 
-void KeyDecoder::pushKey(uint8_t byte) { events_.push_back({KeyEvent::Kind::key, byte, {}}); }
+void KeyDecoder::pushKey(uint8_t byte) { events_.push({KeyEvent::Kind::key, byte, {}}); }
 
 void KeyDecoder::pushExtended(uint8_t scanCode) {
-  events_.push_back({KeyEvent::Kind::extended, scanCode, {}});
+  events_.push({KeyEvent::Kind::extended, scanCode, {}});
 }
 
 void KeyDecoder::add(uint8_t byte, int64_t nowMs) {
@@ -436,7 +432,7 @@ void KeyDecoder::mouseEvent(int code, int column, int row, bool release) {
   KeyEvent e;
   e.kind = KeyEvent::Kind::mouse;
   e.mouse = {column, row, heldButtons_, motion};
-  events_.push_back(e);
+  events_.push(e);
 }
 
 void KeyDecoder::timeout(int64_t nowMs) {

@@ -29,9 +29,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
+#include "platform/input/fifo.h"
 #include "platform/input/keyboard.h"
 #include "platform/text/utf8.h"
 
@@ -49,7 +49,7 @@ class KeyDecoder {
   enum class Source : uint8_t { terminal, stream };
   static constexpr int64_t escDelayMs = 25;
 
-  explicit KeyDecoder(Source source = Source::terminal) : source_(source) {}
+  constexpr explicit KeyDecoder(Source source = Source::terminal) : source_(source) {}
 
   // One byte, read at nowMs. Never settles a pending sequence by time.
   void add(uint8_t byte, int64_t nowMs);
@@ -90,7 +90,7 @@ class KeyDecoder {
   void pushKey(uint8_t byte);
   void pushExtended(uint8_t scanCode);
   void pushAlt(uint8_t byte);  // Esc then byte, within the delay
-  void pushEvent(KeyEvent::Kind kind) { events_.push_back({kind, 0, {}}); }
+  void pushEvent(KeyEvent::Kind kind) { events_.push({kind, 0, {}}); }
 
   Source source_;
   State state_ = State::ground;
@@ -106,7 +106,7 @@ class KeyDecoder {
   int heldButtons_ = 0;     // mouse buttons held, as the reports told
   bool attributesAnswered_ = false;
   bool protocolAnswered_ = false;
-  std::deque<KeyEvent> events_;
+  Fifo<KeyEvent> events_;
 };
 
 }  // namespace platform::keyboard

@@ -1,8 +1,7 @@
 // The key queue and the backend that feeds it.
 #include "platform/input/keyboard.h"
 
-#include <deque>
-
+#include "platform/input/fifo.h"
 #include "platform/input/key_codes.h"
 #include "platform/testing/testing.h"
 
@@ -11,12 +10,12 @@ namespace {
 
 struct KeyboardState {
   Backend* backend = nullptr;
-  std::deque<uint8_t> queue;
+  Fifo<uint8_t> queue;
   int64_t looks = 0;
   bool scanCodeNext = false;  // the front byte is the scan code of an extended key
   void (*mouseReportHandler)(const MouseReport&) = nullptr;
 };
-KeyboardState state;
+constinit KeyboardState state;
 
 }  // namespace
 
@@ -31,8 +30,7 @@ Look look() {
 }
 
 uint8_t take() {
-  const uint8_t byte = state.queue.front();
-  state.queue.pop_front();
+  const uint8_t byte = state.queue.take();
   state.scanCodeNext = byte == 0 && !state.scanCodeNext;
   return byte;
 }
@@ -57,11 +55,11 @@ bool breakQueued() {
   return false;
 }
 
-void push(uint8_t byte) { state.queue.push_back(byte); }
+void push(uint8_t byte) { state.queue.push(byte); }
 
 void pushExtended(uint8_t scanCode) {
-  state.queue.push_back(0);
-  state.queue.push_back(scanCode);
+  state.queue.push(0);
+  state.queue.push(scanCode);
 }
 
 bool queueEmpty() { return state.queue.empty(); }
