@@ -22,9 +22,12 @@ class StreamKeyboard final : public Backend {
 
   void pump(int timeoutMs) override {
     if (timeoutMs == 0 || !queueEmpty()) return;
+    if (timeoutMs < 0) {
+      if (!typeOne(-1)) process::inputEnded();
+      return;
+    }
     const int64_t startMs = clock::nowMs();
     if (typeOne(timeoutMs)) return;
-    if (timeoutMs < 0) process::inputEnded();
     // Nothing came in time, or nothing more will come: the wait takes its
     // whole time either way.
     clock::sleepMs(timeoutMs - (clock::nowMs() - startMs));
@@ -39,7 +42,7 @@ class StreamKeyboard final : public Backend {
   // at most waitMs (-1: as long as it takes). False at the end of the stream
   // or when nothing arrived in time.
   bool typeOne(int waitMs) {
-    const int64_t startMs = clock::nowMs();
+    const int64_t startMs = waitMs > 0 ? clock::nowMs() : 0;  // an untimed wait reads no clock
     while (!decoder_.hasEvent()) {
       if (next_ < filled_) {
         decoder_.add(buffer_[next_++], 0);
@@ -95,7 +98,7 @@ class StreamKeyboard final : public Backend {
   std::size_t next_ = 0;
   bool ended_ = false;
 };
-StreamKeyboard streamKeyboard;
+constinit StreamKeyboard streamKeyboard;
 
 }  // namespace
 

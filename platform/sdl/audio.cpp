@@ -138,7 +138,9 @@ class AudioSpeaker final : public speaker::Backend {
   }
   void toneOff() override {
     tone.frequencyHz.store(0, std::memory_order_relaxed);
-    state.quietSinceMs = clock::nowMs();
+    // Only a device still open rests after its quiet time; every ending's
+    // silencing reads no clock then.
+    if (state.device != 0) state.quietSinceMs = clock::nowMs();
   }
   int msUntilRest() override {
     if (state.device == 0) return -1;

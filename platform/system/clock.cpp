@@ -20,18 +20,16 @@ int64_t monotonicNs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-const int64_t startNs = monotonicNs();
-
 }  // namespace
 
 int64_t nowMs() {
   if (state.isVirtual) return state.virtualNowMs;
-  return (monotonicNs() - startNs) / 1000000;
+  return monotonicNs() / 1000000;
 }
 
 int64_t nowUs() {
   if (state.isVirtual) return state.virtualNowMs * 1000;
-  return (monotonicNs() - startNs) / 1000;
+  return monotonicNs() / 1000;
 }
 
 // Sleeps to an absolute deadline, so a signal that interrupts the sleep does

@@ -1,5 +1,7 @@
-// The clock: milliseconds since start-up, and sleeping.
-// Real: the monotonic clock, sleeps sleep. Virtual (tests): time moves only
+// The clock: milliseconds on a clock that only goes forward, and sleeping.
+// Only the differences of its readings mean anything.
+// Real: the system's monotonic clock (nothing is read at start-up, so a
+// program that never asks the time never reads it), sleeps sleep. Virtual (tests): time moves only
 // when the program waits, by exactly the time it waits. The program's own
 // delay, which shows the display first, is platform/input/waits.h's.
 #pragma once
