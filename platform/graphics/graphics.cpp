@@ -70,7 +70,7 @@ struct GraphicsState {
   bool windowShowing = false;
   uint64_t shownGeneration = ~uint64_t{0};
 };
-GraphicsState state;
+constinit GraphicsState state;
 
 void resetPalette() { std::memcpy(state.palette, defaultPalette, sizeof state.palette); }
 

@@ -116,7 +116,7 @@ class TerminalKeyboard final : public Backend {
   KeyDecoder decoder_{KeyDecoder::Source::terminal};
   int64_t idleLookUs_ = noLook;  // when a look last found the input idle
 };
-TerminalKeyboard terminalKeyboard;
+constinit TerminalKeyboard terminalKeyboard;
 
 }  // namespace
 

@@ -17,7 +17,7 @@ struct DisplayState {
   int pointerColumn = 0;
   int pointerRow = 0;
 };
-DisplayState state;
+constinit DisplayState state;
 
 // The screen is handed back first at the stop, so that the last lines of
 // the record, which a reader of a pipe may write on the same terminal,
@@ -43,7 +43,7 @@ class Pair final : public Backend {
   Backend* shown_ = nullptr;
   Backend* recorded_ = nullptr;
 };
-Pair both;
+constinit Pair both;
 
 }  // namespace
 

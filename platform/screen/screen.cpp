@@ -22,9 +22,11 @@ struct ScreenState {
   std::vector<Observer*> observers;
   std::vector<StreamObserver*> streamObservers;
 
-  ScreenState() { std::memset(cells, ' ', sizeof cells); }
+  constexpr ScreenState() {  // blank cells without code at start-up
+    for (auto& line : cells) std::fill(std::begin(line), std::end(line), ' ');
+  }
 };
-ScreenState state;
+constinit ScreenState state;
 
 template <typename F>
 void tell(F&& event) {

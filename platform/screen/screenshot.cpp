@@ -19,7 +19,7 @@ namespace {
 struct ScreenshotState {
   std::string path;
 };
-ScreenshotState state;
+constinit ScreenshotState state;
 
 std::string cannotWrite(const std::string& path) {
   return "cannot write " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
