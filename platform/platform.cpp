@@ -53,7 +53,7 @@ namespace {
 // to draw on (-1: none); recorded asks for the transcript on stdout beside
 // a shown screen. onTerminal tells whether the terminal display is shown.
 display::Backend* startDisplay(DisplayChoice choice, int screenFd, bool recorded,
-                               bool& onTerminal) {  // out: onTerminal
+                               bool outputIsTerminal, bool& onTerminal) {  // out: onTerminal
   onTerminal = false;
   display::Backend* shown = nullptr;
   if (choice == DisplayChoice::window) {
@@ -71,8 +71,8 @@ display::Backend* startDisplay(DisplayChoice choice, int screenFd, bool recorded
     shown = display::startTerminalDisplay(screenFd);
     onTerminal = shown != nullptr;
   }
-  if (shown == nullptr) return display::startTranscript();
-  return recorded ? display::pair(shown, display::startTranscript()) : shown;
+  if (shown == nullptr) return display::startTranscript(outputIsTerminal);
+  return recorded ? display::pair(shown, display::startTranscript(outputIsTerminal)) : shown;
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void start(const StartOptions& options) {
     process::installSignalHandlers();
     terminal::watchResize();
   } else {
-    process::catchArithmeticTraps();  // the other handlers come with a command or a sound
+    process::catchWithoutTerminal();  // the other handlers come with a command or a sound
   }
 
   // Only stdout redirected: the screen goes to the keyboard's terminal, as
@@ -148,7 +148,8 @@ void start(const StartOptions& options) {
 
   console::connect();
   bool onTerminal = false;
-  display::Backend* shown = startDisplay(options.display, screenFd, recorded, onTerminal);
+  display::Backend* shown =
+      startDisplay(options.display, screenFd, recorded, outputIsTerminal, onTerminal);
   if (keyboard::backend() == nullptr) keyboard::setBackend(keyboard::streamBackend(STDIN_FILENO));
   display::setBackend(shown);
   display::refresh();

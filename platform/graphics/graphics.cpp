@@ -12,6 +12,7 @@
 #include "platform/graphics/png_writer.h"
 #include "platform/graphics/system_font.h"
 #include "platform/screen/screen.h"
+#include "platform/system/standard_output.h"
 #include "platform/testing/testing.h"
 
 namespace platform::graphics {
@@ -110,6 +111,7 @@ void line(int x0, int y0, int x1, int y1, uint8_t colour) {
 void loadFont() {
   if (state.fontTried) return;
   state.fontTried = true;
+  standard_output::release();  // the lines before a problem's go first
   if (!state.fontPath.empty()) {
     state.fontOk = loadConsoleFont(state.fontPath, state.glyphs);
     if (!state.fontOk) {

@@ -12,6 +12,7 @@
 #include "platform/input/key_decoder.h"
 #include "platform/system/clock.h"
 #include "platform/system/process.h"
+#include "platform/system/standard_output.h"
 
 namespace platform::keyboard {
 namespace {
@@ -21,7 +22,13 @@ class StreamKeyboard final : public Backend {
   int fd = -1;
 
   void pump(int timeoutMs) override {
-    if (timeoutMs == 0 || !queueEmpty()) return;
+    if (!queueEmpty()) return;
+    if (timeoutMs == 0) {
+      // A look types nothing from a stream; but a program that looks for
+      // keys in a loop waits for them too.
+      if (next_ >= filled_ && !ended_) releaseUnlessReadable();
+      return;
+    }
     if (timeoutMs < 0) {
       if (!typeOne(-1)) process::inputEnded();
       return;
@@ -69,12 +76,20 @@ class StreamKeyboard final : public Backend {
     return true;
   }
 
+  // What the standard output holds goes out unless there is input to read
+  // at once: a reader sees it before the program waits, and a program with
+  // its keys at hand writes it later, with more.
+  void releaseUnlessReadable() {
+    if (readable_ || !standard_output::holding()) return;
+    readable_ = pollInput(0) != 0;  // an error counts: the read tells it
+    if (!readable_) standard_output::release();
+  }
+
   // Reads the next block. False when nothing arrived within waitMs.
   bool fill(int waitMs) {
-    pollfd p{fd, POLLIN, 0};
-    int ready;
-    while ((ready = poll(&p, 1, waitMs)) < 0 && errno == EINTR) {
-    }
+    releaseUnlessReadable();
+    const int ready = readable_ ? 1 : pollInput(waitMs);
+    readable_ = false;
     if (ready <= 0) {
       if (ready < 0) ended_ = true;
       return ready < 0;
@@ -92,11 +107,20 @@ class StreamKeyboard final : public Backend {
     return true;
   }
 
+  int pollInput(int waitMs) const {
+    pollfd p{fd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, waitMs)) < 0 && errno == EINTR) {
+    }
+    return ready;
+  }
+
   KeyDecoder decoder_{KeyDecoder::Source::stream};
   uint8_t buffer_[4096] = {};
   std::size_t filled_ = 0;
   std::size_t next_ = 0;
   bool ended_ = false;
+  bool readable_ = false;  // a look saw input to read, not read yet
 };
 constinit StreamKeyboard streamKeyboard;
 

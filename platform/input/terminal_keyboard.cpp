@@ -19,6 +19,7 @@
 #include "platform/screen/display.h"
 #include "platform/system/clock.h"
 #include "platform/system/process.h"
+#include "platform/system/standard_output.h"
 #include "platform/system/terminal.h"
 
 namespace platform::keyboard {
@@ -66,9 +67,11 @@ class TerminalKeyboard final : public Backend {
     return clock::nowUs() - idleLookUs_ < lookGapUs;
   }
 
-  // One poll on the terminal and the resize signal. Returns true when bytes
-  // of the terminal were read (the input was not idle).
+  // One poll on the terminal and the resize signal, after what the
+  // standard output holds has gone out. Returns true when bytes of the
+  // terminal were read (the input was not idle).
   bool waitOnce(int waitMs) {
+    standard_output::release();
     pollfd fds[2] = {{fd, POLLIN, 0}, {terminal::resizeFd(), POLLIN, 0}};
     const nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
     const int ready = poll(fds, nfds, waitMs);

@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "platform/numeric/fpu.h"
+#include "platform/system/standard_output.h"
 
 namespace platform::numeric {
 namespace {
@@ -434,6 +435,7 @@ long double libraryPowl(long double x, long double y) {
     void* library = dlopen(LIBM_SO, RTLD_NOW | RTLD_LOCAL);
     void* found = library != nullptr ? dlsym(library, "powl") : nullptr;
     if (found == nullptr) {
+      standard_output::release();
       std::fprintf(stderr, "tovrin: the math library cannot be loaded\n");
       std::abort();
     }

@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "platform/numeric/fpu.h"
+#include "platform/system/standard_output.h"
 
 namespace platform::math {
 namespace {
@@ -47,6 +48,7 @@ enum Kind { domain, singularity, overflow, partialLoss };
 
 [[gnu::cold, gnu::noinline]] double fail(const char* name, Kind kind, double substitute) {
   static const char* const words[] = {"DOMAIN", "SING", "OVERFLOW", "PLOSS"};
+  standard_output::release();  // the lines before it go first
   std::fprintf(stderr, "%s: %s error\n", name, words[kind]);
   errno = kind == overflow ? ERANGE : EDOM;
   return substitute;

@@ -12,6 +12,7 @@
 #include "platform/graphics/system_font.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/text_render.h"
+#include "platform/system/standard_output.h"
 
 namespace platform::screenshot {
 namespace {
@@ -66,8 +67,10 @@ void take() {
   const std::string path = state.path;
   state.path.clear();
   std::string problem;
-  if (!write(path, problem))
+  if (!write(path, problem)) {
+    standard_output::release();  // the lines before it go first
     std::fprintf(stderr, "tovrin: no screenshot written: %s\n", problem.c_str());
+  }
 }
 
 }  // namespace platform::screenshot

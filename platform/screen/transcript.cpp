@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/system/process.h"
+#include "platform/system/standard_output.h"
 
 namespace platform::display {
 
@@ -25,14 +26,18 @@ void Transcript::checkWritten() {
 void Transcript::writeRow(int row) {
   written_[row] = true;
   if (broken_) return;
-  const std::string text = screen::rowText(row);
+  std::string text = screen::rowText(row);
+  text += '\n';
+  if (out_ == nullptr) {
+    standard_output::write(text.data(), text.size());
+    return;
+  }
   std::fwrite(text.data(), 1, text.size(), out_);
-  std::fputc('\n', out_);
   checkWritten();
 }
 
 void Transcript::flush() {
-  if (broken_) return;
+  if (broken_ || out_ == nullptr) return;  // held: the waits and the endings release it
   std::fflush(out_);
   checkWritten();
 }
@@ -79,13 +84,19 @@ void Transcript::stop() {
   if (stopped_) return;
   writeRemaining();
   stopped_ = true;
+  if (out_ == nullptr) standard_output::release();
   flush();
   screen::removeObserver(this);
 }
 
-Backend* startTranscript() {
-  static Transcript transcript(stdout, process::standardOutputFailed);
-  return &transcript;
+Backend* startTranscript(bool outputIsTerminal) {
+  if (outputIsTerminal) {
+    static Transcript onTerminal(stdout, process::standardOutputFailed);
+    return &onTerminal;
+  }
+  standard_output::hold(process::standardOutputFailed);
+  static Transcript held(nullptr);
+  return &held;
 }
 
 }  // namespace platform::display

@@ -9,6 +9,11 @@
 //
 // A write that fails ends the transcript: nothing more is written, and the
 // error (an errno value) goes once to the failure handler.
+//
+// On a stream, each refresh flushes what has been written. On the standard
+// output held (platform/system/standard_output.h), the transcript of a
+// stdout that is no terminal, the rows go out when the program waits or
+// ends, many in one write.
 #pragma once
 
 #include <cstdio>
@@ -20,8 +25,9 @@ namespace platform::display {
 
 class Transcript final : public Backend, public screen::Observer {
  public:
-  // Writes to out (not owned) and listens to the screen model at once.
-  // failed, when given, hears of the first failed write.
+  // Writes to out (not owned; null: the standard output held) and listens
+  // to the screen model at once. failed, when given, hears of the first
+  // failed write on out.
   explicit Transcript(std::FILE* out, void (*failed)(int error) = nullptr);
   ~Transcript() override;
   Transcript(const Transcript&) = delete;
@@ -41,15 +47,16 @@ class Transcript final : public Backend, public screen::Observer {
   void flush();
   void checkWritten();
 
-  std::FILE* out_;
+  std::FILE* out_;  // null: the standard output held
   void (*failed_)(int error);
   bool broken_ = false;                     // a write failed: nothing more is written
   bool written_[screen::maxRows + 1] = {};  // by row, 1-based: shown as it is now
   bool stopped_ = false;
 };
 
-// The transcript of the program on stdout (one for the process); a failed
-// write is process::standardOutputFailed.
-Backend* startTranscript();
+// The transcript of the program on stdout (one for the process): written
+// at each refresh when stdout is a terminal, otherwise held until the
+// program waits or ends. A failed write is process::standardOutputFailed.
+Backend* startTranscript(bool outputIsTerminal);
 
 }  // namespace platform::display

@@ -32,6 +32,7 @@
 #include "platform/sdl/window_keys.h"
 #include "platform/system/clock.h"
 #include "platform/system/process.h"
+#include "platform/system/standard_output.h"
 #include "platform/system/terminal.h"
 
 namespace platform::sdl {
@@ -202,6 +203,7 @@ void waitForAny(int timeoutMs) {
   if (state.text != nullptr && !state.frameShown && state.text->nextLookMs() >= 0) {
     cap(std::max<int64_t>(0, state.text->nextLookMs() - clock::nowMs()));
   }
+  standard_output::release();
   const int ready = poll(fds, static_cast<nfds_t>(n), waitMs);
   if (ready > 0 && terminalFd >= 0 && fds[0].revents != 0) state.terminalInputMs = clock::nowMs();
 }

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/system/standard_output.h"
+
 namespace platform::clock {
 namespace {
 
@@ -33,13 +35,15 @@ int64_t nowUs() {
 }
 
 // Sleeps to an absolute deadline, so a signal that interrupts the sleep does
-// not lengthen or shorten the wait.
+// not lengthen or shorten the wait. What the standard output holds goes out
+// first.
 void sleepMs(int64_t ms) {
   if (ms <= 0) return;
   if (state.isVirtual) {
     state.virtualNowMs += ms;
     return;
   }
+  standard_output::release();
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   const int64_t ns = deadline.tv_nsec + (ms % 1000) * 1000000;

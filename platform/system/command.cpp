@@ -26,6 +26,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/waits.h"
 #include "platform/system/process.h"
+#include "platform/system/standard_output.h"
 
 namespace platform::command {
 namespace {
@@ -263,6 +264,7 @@ int spawnAndWait(const std::string& program, char* const arguments[], int output
 }  // namespace
 
 int run(std::string_view commandLine) {
+  standard_output::release();  // its output goes before the command's, and the wait
   Parsed parsed = parse(commandLine);
   if (parsed.failed) return -1;
   const char* comspec = std::getenv("COMSPEC");

@@ -25,6 +25,7 @@
 #include "platform/screen/display.h"
 #include "platform/screen/screen.h"
 #include "platform/sound/speaker.h"
+#include "platform/system/standard_output.h"
 #include "platform/system/terminal.h"
 #include "platform/testing/testing.h"
 
@@ -35,7 +36,7 @@ struct ProcessState {
   void (*exitObserver)(int) = nullptr;
   void (*signalSilencer)() = nullptr;
   bool signalsInstalled = false;
-  bool trapsCaught = false;   // SIGFPE's handler alone, before the others
+  bool fewCaught = false;     // the handlers of a start without a terminal, before the others
   bool outputFailed = false;  // a write to the standard output failed
 };
 ProcessState state;
@@ -121,6 +122,7 @@ void dieBy(int signal) {
 void onFatalSignal(int signal, siginfo_t* info, void*) {
   endRunningChild();
   terminal::restoreFromSignal();
+  standard_output::releaseFromSignal();
   if (state.signalSilencer != nullptr) state.signalSilencer();
   if (signal == SIGFPE && info != nullptr) {
     if (const char* message = arithmeticMessage(info)) writeError(message);
@@ -148,6 +150,7 @@ void stopByDefault() {
 void onStop(int) {
   const int saved = errno;
   terminal::handBackFromSignal();
+  standard_output::releaseFromSignal();
   stopByDefault();
   terminal::takeBackFromSignal();
   errno = saved;
@@ -199,16 +202,18 @@ void keepStandardDescriptors() {
   }
 }
 
-void catchArithmeticTraps() {
-  if (state.signalsInstalled || state.trapsCaught) return;
-  state.trapsCaught = true;
-  const sigset_t handled = handledSignals();
-  sigset_t trap;
-  sigemptyset(&trap);
-  sigaddset(&trap, SIGFPE);
+void catchWithoutTerminal() {
+  if (state.signalsInstalled || state.fewCaught) return;
+  state.fewCaught = true;
+  constexpr int caught[] = {SIGFPE, SIGHUP,  SIGINT, SIGQUIT, SIGTERM,
+                            SIGILL, SIGABRT, SIGBUS, SIGSEGV};
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : caught) sigaddset(&set, s);
   sigset_t before;
-  sigprocmask(SIG_BLOCK, &trap, &before);
-  catchUnlessIgnored(SIGFPE, fatalAction(handled));
+  sigprocmask(SIG_BLOCK, &set, &before);
+  const struct sigaction fatal = fatalAction(handledSignals());
+  for (const int s : caught) catchUnlessIgnored(s, fatal);
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 

@@ -47,13 +47,16 @@ void shutdown();
 // at start-up stays ignored. Done by platform::start() when stdin or stdout
 // is a terminal, otherwise before the first command runs or the first sound
 // plays: until then the handlers would do what the default actions do,
-// apart from SIGFPE's line (catchArithmeticTraps). Safe to call again.
+// apart from those catchWithoutTerminal installs. Safe to call again.
 void installSignalHandlers();
 
-// SIGFPE's handler alone, as installSignalHandlers installs it: the
-// arithmetic trap's line on stderr, then the process dies by the signal.
-// Done by platform::start() when no terminal is in use.
-void catchArithmeticTraps();
+// The handlers a start without a terminal needs, as installSignalHandlers
+// installs them: SIGFPE's line on stderr, and the standard output held
+// for the transcript written out at the signals sent to end a program
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM) and at the faults (SIGILL, SIGABRT,
+// SIGBUS, SIGSEGV); then the process dies by the signal. Done by
+// platform::start() when no terminal is in use.
+void catchWithoutTerminal();
 
 // The audio backend's way to stop the sound from a signal handler: an
 // async-signal-safe function, or null. Installs the signal handlers first.

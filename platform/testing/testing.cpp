@@ -14,6 +14,7 @@ void reset() {
   resetSpeaker();
   resetFiles();
   resetProcess();
+  resetStandardOutput();
   resetScript();
 }
 

@@ -38,7 +38,8 @@ void resetKeyboard();
 void resetSpeaker();
 void resetFiles();
 void resetProcess();
-void resetScript();  // the scripted platform installed: keys, clock, tone trace, console
+void resetStandardOutput();  // nothing held, nothing broken, not holding
+void resetScript();          // the scripted platform installed: keys, clock, tone trace, console
 
 // Keyboard: how many looks at the keyboard (key-waiting tests) were made
 // since the reset; timed waits are counted in looks.

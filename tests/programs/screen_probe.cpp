@@ -9,7 +9,11 @@
 // Keys after drawing: q exit 0, e exit 3, w wait at the key-waiting test
 // (a Ctrl-C there is the system's break), p show the pointer cell at 3,2,
 // P hide it, f o d v z floating overflow, divide by zero, invalid, integer
-// division; s a segmentation fault; a abort. In keys mode, q ends.
+// division; s a segmentation fault; a abort; b busy for ever without a
+// wait, after "busy" on stderr (straight, not through the platform). In
+// keys mode, q ends.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -119,6 +123,9 @@ int main(int argc, char** argv) {
       case 'z': arithmetic(static_cast<char>(k)); break;
       case 's': *faultAddress = 1; break;  // a real fault, not a sent signal
       case 'a': std::abort();
+      case 'b':
+        if (::write(STDERR_FILENO, "busy\n", 5) < 0) std::abort();
+        for (;;) sink = sink + 1;
       default: break;
     }
   }

@@ -629,4 +629,84 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
   return run;
 }
 
+PipedSession::PipedSession(const std::string& program, const std::vector<std::string>& args,
+                           std::string_view typedAhead,
+                           const std::vector<std::string>& extraEnvironment, bool errorWithOutput) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
+  if (!typedAhead.empty() && ::write(in[1], typedAhead.data(), typedAhead.size()) < 0) return;
+  const std::vector<std::string> env = childEnvironment(extraEnvironment, false);
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(errorWithOutput ? out[1] : err[1], STDERR_FILENO);
+    setsid();  // no controlling terminal: nothing here is a terminal
+    execChild(program, args, env);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  signal(SIGPIPE, SIG_IGN);  // the program may end before it read everything
+  in_ = in[1];
+  outFd_ = out[0];
+  errFd_ = err[0];
+}
+
+PipedSession::~PipedSession() {
+  if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  for (int fd : {in_, outFd_, errFd_})
+    if (fd >= 0) close(fd);
+}
+
+void PipedSession::send(std::string_view keys) {
+  if (in_ >= 0 && ::write(in_, keys.data(), keys.size()) < 0) {
+  }
+}
+
+void PipedSession::closeInput() {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+}
+
+void PipedSession::sendSignal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+void PipedSession::read(int waitMs) {
+  pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
+  if (poll(fds, 2, waitMs) <= 0) return;
+  char buffer[4096];
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].revents == 0) continue;
+    const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+    if (n > 0) {
+      (i == 0 ? out_ : err_).append(buffer, static_cast<size_t>(n));
+    } else {
+      close(fds[i].fd);  // the end: poll skips a negative descriptor
+      (i == 0 ? outFd_ : errFd_) = -1;
+    }
+  }
+}
+
+bool PipedSession::waitFor(const std::string& seen, std::string_view text, int timeoutMs) {
+  const int64_t deadline = nowMs() + timeoutMs;
+  while (seen.find(text) == std::string::npos) {
+    if (nowMs() >= deadline || (outFd_ < 0 && errFd_ < 0)) return false;
+    read(10);
+  }
+  return true;
+}
+
+ExitStatus PipedSession::waitExit(int timeoutMs) {
+  const int64_t deadline = nowMs() + timeoutMs;
+  const ExitStatus status = reap(pid_, deadline, [&](int ms) { read(ms); });
+  while ((outFd_ >= 0 || errFd_ >= 0) && nowMs() < deadline) read(10);
+  pid_ = -1;
+  return status;
+}
+
 }  // namespace tovrin_test

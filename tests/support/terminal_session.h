@@ -1,7 +1,7 @@
 // End-to-end test support: a program run in a real pseudo-terminal (forkpty)
 // whose output is read by a real terminal emulator (libvterm), so a test sees
 // the screen the user would see; and a program run with stdin from a pipe
-// and stdout to a file.
+// and stdout to a file, or with both on pipes the test holds.
 //
 //   TerminalSession s(TOVRIN_BINARY, {}, 80, 25);
 //   ASSERT_TRUE(s.waitForText("What would you like, sir?"));
@@ -153,5 +153,46 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
                   std::string_view input, int timeoutMs = 10000,
                   const std::vector<std::string>& extraEnvironment = {},
                   const StandardStreams& streams = {});
+
+// A program in no terminal with its stdin, stdout and stderr on pipes the
+// test holds, as `keys | program | reader` runs it: the test types while it
+// runs, reads what has come out so far, and signals it. typedAhead is in
+// the input pipe before the program starts; with errorWithOutput, stderr
+// is the stdout pipe (`2>&1`) and error() stays empty.
+class PipedSession {
+ public:
+  PipedSession(const std::string& program, const std::vector<std::string>& args,
+               std::string_view typedAhead = {},
+               const std::vector<std::string>& extraEnvironment = {}, bool errorWithOutput = false);
+  ~PipedSession();
+  PipedSession(const PipedSession&) = delete;
+  PipedSession& operator=(const PipedSession&) = delete;
+
+  void send(std::string_view keys);
+  void closeInput();
+  void sendSignal(int signal);
+  // True once text has come out on stdout (on stderr), within timeoutMs.
+  bool waitForOutput(std::string_view text, int timeoutMs = 5000) {
+    return waitFor(out_, text, timeoutMs);
+  }
+  bool waitForError(std::string_view text, int timeoutMs = 5000) {
+    return waitFor(err_, text, timeoutMs);
+  }
+  const std::string& output() const { return out_; }
+  const std::string& error() const { return err_; }
+  // Waits for the end, reading both pipes to their ends meanwhile.
+  ExitStatus waitExit(int timeoutMs = 10000);
+
+ private:
+  void read(int waitMs);  // what has arrived on either pipe, waiting at most waitMs
+  bool waitFor(const std::string& seen, std::string_view text, int timeoutMs);
+
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  std::string out_;
+  std::string err_;
+};
 
 }  // namespace tovrin_test
