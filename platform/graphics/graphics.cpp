@@ -71,7 +71,7 @@ struct GraphicsState {
   bool windowShowing = false;
   uint64_t shownGeneration = ~uint64_t{0};
 };
-constinit GraphicsState state;
+GraphicsState state;
 
 void resetPalette() { std::memcpy(state.palette, defaultPalette, sizeof state.palette); }
 

@@ -28,7 +28,7 @@ struct SystemFontState {
   std::string path;
   GlyphTable glyphs = {};
 };
-constinit SystemFontState state;
+SystemFontState state;
 
 void lookOnce() {
   if (state.tried) return;

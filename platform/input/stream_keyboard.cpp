@@ -122,7 +122,7 @@ class StreamKeyboard final : public Backend {
   bool ended_ = false;
   bool readable_ = false;  // a look saw input to read, not read yet
 };
-constinit StreamKeyboard streamKeyboard;
+StreamKeyboard streamKeyboard;
 
 }  // namespace
 

@@ -119,7 +119,7 @@ class TerminalKeyboard final : public Backend {
   KeyDecoder decoder_{KeyDecoder::Source::terminal};
   int64_t idleLookUs_ = noLook;  // when a look last found the input idle
 };
-constinit TerminalKeyboard terminalKeyboard;
+TerminalKeyboard terminalKeyboard;
 
 }  // namespace
 

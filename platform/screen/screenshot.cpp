@@ -20,7 +20,7 @@ namespace {
 struct ScreenshotState {
   std::string path;
 };
-constinit ScreenshotState state;
+ScreenshotState state;
 
 std::string cannotWrite(const std::string& path) {
   return "cannot write " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");

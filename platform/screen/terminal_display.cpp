@@ -258,7 +258,7 @@ class TerminalDisplay final : public Backend {
   bool windowValid_ = false;
   int drawnRows_ = 0;
 };
-constinit TerminalDisplay terminalDisplay;
+TerminalDisplay terminalDisplay;
 
 }  // namespace
 

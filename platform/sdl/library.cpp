@@ -23,7 +23,7 @@ struct LibraryState {
   std::string problem;  // why it was not loaded
   Api api{};
 };
-constinit LibraryState state;
+LibraryState state;
 
 template <typename F>
 bool find(F& out, const char* name) {
