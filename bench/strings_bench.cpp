@@ -84,6 +84,19 @@ void Walk_Std(benchmark::State& state) {
 }
 BENCHMARK(Walk_Std);
 
+// The same steps on std::string: the one-character string cut out, then
+// its first character read.
+void Walk_StdSteps(benchmark::State& state) {
+  const std::string line = line78;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      int16_t code = static_cast<signed char>(line.substr(i, 1)[0]);
+      benchmark::DoNotOptimize(code);
+    }
+  }
+}
+BENCHMARK(Walk_StdSteps);
+
 // ---- The length of a text of state.range(0) characters.
 
 void Length_Rt(benchmark::State& state) {
@@ -205,6 +218,19 @@ void GrowLine_Std(benchmark::State& state) {
   }
 }
 BENCHMARK(GrowLine_Std);
+
+// The same steps on std::string: a new string of the whole line for each
+// word, then assigned, as a program of the language has to.
+void GrowLine_StdSteps(benchmark::State& state) {
+  std::vector<std::string> pieces(std::begin(lineWords), std::end(lineWords));
+  std::string line;
+  for (auto _ : state) {
+    line.clear();
+    for (const std::string& piece : pieces) line = line + piece;
+    benchmark::DoNotOptimize(line);
+  }
+}
+BENCHMARK(GrowLine_StdSteps);
 
 // ---- Integer text: counts and amounts from 0 to a few million, and the
 // 16-bit values of every size.
