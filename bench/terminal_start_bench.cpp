@@ -3,7 +3,8 @@
 // question) has arrived, for The Tovrin and for a minimal ncurses program
 // drawing the same two lines. Both run in the same benchmark binary. With
 // TOVRIN_BASELINE naming another build of the program (an earlier one, to
-// compare a change against), that one is timed in the same run as well.
+// compare a change against), that one is timed in the same run as well,
+// for each of the three figures.
 //
 // The whole short visit: from the start until the program has ended (the
 // terminal handed back), with the first screen, the keys "tea", Enter, 2,
@@ -191,6 +192,17 @@ const bool baselineRegistered = [] {
   if (baseline == nullptr || *baseline == '\0') return false;
   benchmark::RegisterBenchmark("BM_BaselineFirstScreen",
                                [](benchmark::State& state) { run(state, baseline); })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_BaselineWholeVisit",
+                               [](benchmark::State& state) {
+                                 runTimed(state, [] { return timeWholeVisit(baseline, nullptr); });
+                               })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(
+      "BM_BaselinePipedVisit",
+      [](benchmark::State& state) { runTimed(state, [] { return timePipedVisit(baseline); }); })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   return true;
