@@ -667,11 +667,6 @@ void PipedSession::send(std::string_view keys) {
   }
 }
 
-void PipedSession::closeInput() {
-  if (in_ >= 0) close(in_);
-  in_ = -1;
-}
-
 void PipedSession::sendSignal(int signal) {
   if (pid_ > 0) kill(pid_, signal);
 }

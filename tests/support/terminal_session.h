@@ -169,7 +169,6 @@ class PipedSession {
   PipedSession& operator=(const PipedSession&) = delete;
 
   void send(std::string_view keys);
-  void closeInput();
   void sendSignal(int signal);
   // True once text has come out on stdout (on stderr), within timeoutMs.
   bool waitForOutput(std::string_view text, int timeoutMs = 5000) {
