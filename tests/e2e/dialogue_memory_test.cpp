@@ -85,9 +85,9 @@ Measured visit(int rounds) {
   waitpid(writer, nullptr, 0);
   Measured m;
   if (farewellWritten()) m.ownKb = anonymousKb(program);
-  signal(SIGPIPE, SIG_IGN);
+  const auto previous = signal(SIGPIPE, SIG_IGN);  // a program ended early is a failed visit
   if (write(input[1], " ", 1) != 1) m.ownKb = -1;
-  signal(SIGPIPE, SIG_DFL);
+  signal(SIGPIPE, previous);
   close(input[1]);
   int status = 0;
   waitpid(program, &status, 0);
