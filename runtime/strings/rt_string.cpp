@@ -42,7 +42,7 @@ StringState state;
 // go of: the capacity for length, and text copied in (text may lie in the
 // buffer let go of).
 void replaceBuffer(RtString& s, const char* text, std::size_t length, std::size_t capacity) {
-  char* const old = heldInside(s) ? nullptr : s.text.heap;
+  char* const old = s.text.heap;
   if (length > UINT32_MAX) detail::tooLong();
   detail::poisonLocal(s, 0);
   s.text.heap = detail::takeHeapBuffer(capacity + 1);
@@ -50,7 +50,7 @@ void replaceBuffer(RtString& s, const char* text, std::size_t length, std::size_
   s.text.heap[length] = '\0';
   s.length = static_cast<uint32_t>(length);
   s.capacity = detail::capacityFor(capacity);
-  if (old != nullptr) detail::letGo(old);
+  detail::letGo(old);
 }
 
 // The target's text becomes length bytes of text: into its own buffer while
@@ -64,8 +64,10 @@ void assignBytes(RtString& target, const char* text, std::size_t length) {
   const auto capacity = static_cast<std::size_t>(target.capacity);
   if (capacity < length) {
     if (length <= static_cast<std::size_t>(localCapacity)) {  // from inside the value, to inside
+      char* const held = target.text.heap;  // a buffer the value was copied from, or noText
       detail::placeBuffer(target, length);
       std::memmove(target.text, text, length);
+      detail::letGo(held);
       return;
     }
     replaceBuffer(target, text, length, length);
@@ -188,7 +190,7 @@ void assign(RtString& target, RtString value) {
     release(value);
     return;
   }
-  if (!heldInside(target)) detail::letGo(target.text.heap);
+  detail::letGo(target.text.heap);
   detail::poisonLocal(target, 0);
   target.text.heap = value.text.heap;
   if (longer) {
@@ -197,7 +199,7 @@ void assign(RtString& target, RtString value) {
     UNPOISON(target.text.heap, capacity + 1);  // the target's capacity, within the buffer's room
   }
   target.length = value.length;
-  value.text.heap = nullptr;
+  value.text.heap = detail::noText();
   value.capacity = -1;
   value.length = 0;
   --detail::valuesAlive;  // the argument is released

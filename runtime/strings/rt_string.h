@@ -55,12 +55,14 @@ inline constexpr Unfilled unfilled{};
 
 namespace detail {
 // What `text` is: the address of the value's text, read as a char*. Only a
-// heap buffer's address is stored; a text inside the value is found from
-// the value itself. Were the value's own address stored in it, the compiler
-// would take every value for one whose address has gone elsewhere, and keep
-// all of a call's copy and release in memory.
+// heap buffer's address is stored: that of the value's text, or, for a text
+// inside the value, noText() or the buffer of the value it was copied from,
+// which it holds until it is released. The text inside is found from the
+// value itself. Were the value's own address stored in it, the compiler
+// would take every value for one whose address has gone elsewhere, and
+// keep all of a call's copy and release in memory.
 struct TextAddress {
-  char* heap;                       // the heap buffer's text, or null
+  char* heap;                       // a heap buffer's text, or noText()
   operator char*() const noexcept;  // NOLINT: it reads as the pointer it stands for
 };
 }  // namespace detail
@@ -71,7 +73,10 @@ struct RtString {
   int16_t capacity;  // longest text held without a new buffer; the buffer has at least capacity + 1
                      // bytes (-1 once released)
   uint32_t length;   // characters before the terminator (0 once released)
-  char local[localCapacity + 1];  // the buffer of a value whose capacity is 15 or less
+  // The buffer of a value whose capacity is 15 or less. Its characters are
+  // char8_t, a type of their own: the compiler knows that reading one
+  // leaves the counts alone, where a char could be any object's byte.
+  char8_t local[localCapacity + 1];
 
   RtString();                        // empty: capacity 0
   RtString(const char* terminated);  // NOLINT: the text constructor, as literals convert
@@ -164,6 +169,21 @@ struct HeapBuffer {
 static_assert(sizeof(HeapBuffer) == 16);
 inline HeapBuffer* bufferOf(const char* text) {
   return reinterpret_cast<HeapBuffer*>(const_cast<char*>(text) - sizeof(HeapBuffer));
+}
+
+// The record of the values that hold no heap buffer: their stored address
+// is the text after it, so that a copy takes a hold and a release lets one
+// go whatever the value holds, with no branch between a short text and a
+// long one; the compiler then sees the two undo each other and keeps
+// neither. A hold on it counts nothing and it is never given back.
+inline HeapBuffer noBuffer = {1, 0};
+inline char* noText() { return reinterpret_cast<char*>(&noBuffer + 1); }
+// Compared as numbers: told that a value's address is noText's, the
+// compiler would take its count for noBuffer's, a different object, and
+// keep a count read and written back unchanged.
+inline Holds holdsOn(const char* text) {
+  return reinterpret_cast<std::uintptr_t>(text) != reinterpret_cast<std::uintptr_t>(noText()) ? 1
+                                                                                              : 0;
 }
 
 // Buffers of up to 288 bytes (the record, a slice of 257 and its
@@ -259,7 +279,19 @@ inline void unpoisonLocal(RtString& s) { unpoisonBytes(s.local, sizeof s.local);
 // Told by the capacity, which the compiler knows after a copy or a slice.
 inline bool isReleased(const RtString& s) { return s.capacity < 0; }
 inline bool heldInside(const RtString& s) { return s.capacity <= localCapacity; }  // or released
-inline const char* textOf(const RtString& s) { return heldInside(s) ? s.local : s.text.heap; }
+inline char* localText(RtString& s) { return reinterpret_cast<char*>(s.local); }
+inline const char* textOf(const RtString& s) {
+  return heldInside(s) ? reinterpret_cast<const char*>(s.local) : s.text.heap;
+}
+// The code of the character at i of s's text (i at most the length: the
+// terminator's), read as a char8_t (see `local`), so that a read leaves a
+// call's copy and release free to undo each other. The index into `local`
+// is masked to its 16 bytes, which it is within already, so that the
+// compiler knows that the read leaves the value's other fields alone too.
+inline unsigned char codeAt(const RtString& s, std::size_t i) {
+  if (heldInside(s)) return s.local[i & localCapacity];
+  return reinterpret_cast<const char8_t*>(s.text.heap)[i];
+}
 
 // n bytes (at most 16) from `from` to `to`, in at most two overlapping
 // moves of a fixed size: no call for the few bytes of a word or character.
@@ -290,7 +322,7 @@ inline void placeBuffer(RtString& s, std::size_t length) {
   s.length = static_cast<uint32_t>(length);
   s.capacity = capacityFor(length);
   if (length <= static_cast<std::size_t>(localCapacity)) {
-    s.text.heap = nullptr;
+    s.text.heap = noText();
     unpoisonLocal(s);
     s.local[length] = '\0';
     poisonLocal(s, length + 1);
@@ -312,7 +344,7 @@ inline void makeBuffer(RtString& s, std::size_t length) {
 inline void construct(RtString& s, const char* text, std::size_t length) {
   placeBuffer(s, length);
   if (length <= static_cast<std::size_t>(localCapacity))
-    copyFew(s.local, text, length);
+    copyFew(localText(s), text, length);
   else
     std::memcpy(s.text.heap, text, length);
   ++valuesAlive;  // after the bytes: a read of them cannot see the count, so the compiler knows
@@ -322,7 +354,6 @@ inline void construct(RtString& s, const char* text, std::size_t length) {
 // hold it has (the sanitizer build copies only the text and terminator). A
 // released source's copy is empty.
 inline void copyShort(RtString& s, const RtString& source) {
-  s.text.heap = nullptr;
   unpoisonLocal(s);
   if (isReleased(source)) {
     s.local[0] = '\0';
@@ -336,22 +367,30 @@ inline void copyShort(RtString& s, const RtString& source) {
   poisonLocal(s, s.length + 1);
 }
 
-// One more hold on a heap buffer held by a value alive (so by one at least).
+// One more hold on a stored address: a heap buffer held by a value alive
+// (so by one at least), or noBuffer, which counts none.
 inline void hold(const char* text) {
   HeapBuffer* const buffer = bufferOf(text);
   const Holds holders = buffer->holders;
   if (holders == 0) __builtin_unreachable();
-  buffer->holders = holders + 1;
+  buffer->holders = holders + holdsOn(text);
 }
 
-// One hold less; the last one gives the buffer back.
+// One hold less; the last one gives the buffer back. The count is taken
+// down with the overflow builtin: clang rewrites a plain `- counted` into
+// an addition that it can no longer see undoing the hold's, and would keep
+// a count written back unchanged.
 inline void letGo(char* text) {
   HeapBuffer* const buffer = bufferOf(text);
-  if (buffer->holders == 1) {
+  const Holds counted = holdsOn(text);
+  const Holds holders = buffer->holders;
+  if (counted != 0 && holders == counted) {
     giveHeapBuffer(text);
     return;
   }
-  --buffer->holders;
+  Holds left;
+  __builtin_sub_overflow(holders, counted, &left);
+  buffer->holders = left;
 }
 
 inline bool shared(const RtString& s) {
@@ -362,12 +401,12 @@ inline bool shared(const RtString& s) {
 inline TextAddress::operator char*() const noexcept {
   const auto* s = reinterpret_cast<const RtString*>(this);
   if (isReleased(*s)) return nullptr;
-  return heldInside(*s) ? const_cast<char*>(s->local) : heap;
+  return heldInside(*s) ? localText(const_cast<RtString&>(*s)) : heap;
 }
 
 }  // namespace detail
 
-inline RtString::RtString() : text{nullptr}, capacity(0), length(0) {
+inline RtString::RtString() : text{detail::noText()}, capacity(0), length(0) {
   ++detail::valuesAlive;
   detail::unpoisonLocal(*this);
   local[0] = '\0';
@@ -385,20 +424,20 @@ inline RtString::RtString(const char* source, std::size_t count) {
 
 inline RtString::RtString(detail::Unfilled, std::size_t count) { detail::makeBuffer(*this, count); }
 
-// The capacity decides both here and at the release, so that the compiler,
-// seeing the one test twice, can tell a hold taken for a call from the one
-// let go of at its end and keep neither.
+// The copy takes a hold on the source's stored address, a heap buffer or
+// noBuffer alike, and its release lets it go, so that the compiler sees a
+// call's copy and its release undo each other and keeps neither. A short
+// copy of a heap buffer's text (one grown shorter) holds the buffer too.
+// The bytes are copied first: a read of them could otherwise be a read of a
+// count.
 inline RtString::RtString(const RtString& source)
-    : capacity(detail::capacityFor(source.length)), length(source.length) {
-  ++detail::valuesAlive;
-  if (!detail::heldInside(*this)) {
+    : text{source.text.heap}, capacity(detail::capacityFor(source.length)), length(source.length) {
+  if (detail::heldInside(*this))
+    detail::copyShort(*this, source);
+  else
     detail::poisonLocal(*this, 0);
-    text.heap = source.text.heap;
-    if (text.heap == nullptr) __builtin_unreachable();  // a text of 16 or more is there
-    detail::hold(text.heap);
-    return;
-  }
-  detail::copyShort(*this, source);
+  ++detail::valuesAlive;
+  detail::hold(text.heap);
 }
 
 inline RtString::RtString(RtString&& source) noexcept
@@ -414,7 +453,7 @@ inline RtString::RtString(RtString&& source) noexcept
   } else {
     detail::poisonLocal(*this, 0);
   }
-  source.text.heap = nullptr;
+  source.text.heap = detail::noText();
   source.capacity = -1;
   source.length = 0;
   detail::poisonLocal(source, 0);
@@ -431,8 +470,8 @@ inline RtString& RtString::operator=(RtString&& source) noexcept {
 
 inline void release(RtString& s) {
   if (detail::isReleased(s)) return;
-  if (!detail::heldInside(s)) detail::letGo(s.text.heap);
-  s.text.heap = nullptr;
+  detail::letGo(s.text.heap);
+  s.text.heap = detail::noText();
   s.capacity = -1;
   s.length = 0;
   --detail::valuesAlive;
@@ -461,16 +500,18 @@ inline std::size_t sliceCount(int16_t first, int16_t last) {
 // of these for every character.
 inline RtString character(const RtString& s, int16_t position) {
   const bool inside = position >= 0 && static_cast<uint32_t>(position) < s.length;
-  const char c = inside ? textOf(s)[position] : '\0';
-  RtString result(unfilled, c != '\0' ? 1 : 0);
+  const char8_t c = inside ? codeAt(s, static_cast<std::size_t>(position)) : u8'\0';
+  RtString result(unfilled, c != u8'\0' ? 1 : 0);
   result.local[0] = c;  // the character, or the empty text's terminator again
   return result;
 }
 }  // namespace detail
 
 // One construction for the empty slice and the others, so that the
-// compiler sees a single value made whichever it is.
-inline RtString slice(const RtString& s, int16_t first, int16_t last) {
+// compiler sees a single value made whichever it is. Always inline, as the
+// slicing operations over it are: clang would otherwise keep it a call,
+// and the caller's copy and release of the text around it.
+[[gnu::always_inline]] inline RtString slice(const RtString& s, int16_t first, int16_t last) {
   if (first == last) return detail::character(s, first);
   const bool none = first < 0 || last < first || static_cast<uint32_t>(first) >= s.length;
   const std::size_t count = none ? 0 : detail::sliceCount(first, last);

@@ -9,7 +9,8 @@
 // argument is the operation's own copy and is released before it returns;
 // every string result belongs to the caller. They are defined here, inline
 // (the search's scan apart), so that the copy a call makes of a variable and
-// releases again costs next to nothing.
+// releases again costs next to nothing; the two slicing ones always, which
+// clang would otherwise keep as calls.
 #pragma once
 
 #include <cstddef>
@@ -47,14 +48,14 @@ inline int16_t isDigit(RtString text);
 // ---- The inline definitions ----
 
 namespace detail {
-// The first character as a signed 8-bit code; 0 for the empty text (and for
-// a released one, whose length is 0 too).
+// The first character as a signed 8-bit code; 0 for the empty text, whose
+// first byte is its terminator, and for a released one.
 inline int16_t firstCode(const RtString& s) {
-  return s.length == 0 ? 0 : static_cast<int8_t>(static_cast<unsigned char>(textOf(s)[0]));
+  return isReleased(s) ? 0 : static_cast<int8_t>(codeAt(s, 0));
 }
 }  // namespace detail
 
-inline RtString strFrom(RtString text, int16_t position) {
+[[gnu::always_inline]] inline RtString strFrom(RtString text, int16_t position) {
   // The slice runs to the end of the text, or to the slice limit before it.
   const int16_t last = position > INT16_MAX - (sliceLimit - 1)
                            ? INT16_MAX
@@ -64,7 +65,7 @@ inline RtString strFrom(RtString text, int16_t position) {
   return result;
 }
 
-inline RtString strMid(RtString text, int16_t first, int16_t last) {
+[[gnu::always_inline]] inline RtString strMid(RtString text, int16_t first, int16_t last) {
   RtString result = slice(text, first, last);
   release(text);
   return result;

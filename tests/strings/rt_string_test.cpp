@@ -171,6 +171,35 @@ TEST_F(RtStringValue, ShortTextsTakeNoHeapBuffer) {
   EXPECT_EQ(text(copy), "sixteen letters!");
 }
 
+// A short copy of a text that has grown shorter in a heap buffer holds its
+// own characters (and the buffer, until it is released): a change to the
+// source leaves it as it was. A copy of a released value is empty.
+TEST_F(RtStringValue, ShortCopiesKeepTheirTextWhateverTheSourceHeld) {
+  const std::string forty = letters(40);
+  RtString wide(forty.c_str());
+  rt::assignText(wide, "wor");
+  RtString copy(wide), second(wide);
+  EXPECT_EQ(copy.capacity, 3);
+  rt::assignText(wide, "tea");
+  EXPECT_EQ(text(copy), "wor");
+  EXPECT_EQ(text(wide), "tea");
+  EXPECT_EQ(wide.capacity, 40);
+  rt::assignText(copy, "w");                  // fits
+  rt::assignText(second, "fifteen letters");  // longer than its capacity, still inside
+  EXPECT_EQ(text(copy), "w");
+  EXPECT_EQ(text(second), "fifteen letters");
+  rt::release(copy);
+  rt::assignText(wide, forty.c_str());
+  EXPECT_EQ(text(wide), forty);
+  EXPECT_EQ(text(second), "fifteen letters");
+
+  RtString gone("abc");
+  rt::release(gone);
+  const RtString fromGone(gone);
+  EXPECT_EQ(text(fromGone), "");
+  EXPECT_EQ(fromGone.capacity, 0);
+}
+
 // An assignment that needs a new buffer takes over a temporary argument's
 // own, which has the text and the capacity a new one would have.
 TEST_F(RtStringValue, AssignmentTakesOverATemporarysBuffer) {
