@@ -113,10 +113,13 @@ RtString join(const RtString& left, const char* right, std::size_t rightLength) 
   const std::size_t length = leftLength + rightLength;
   RtString result(detail::unfilled, length <= static_cast<std::size_t>(localCapacity) ? length : 0);
   if (length > static_cast<std::size_t>(localCapacity)) {
-    // Room for twice the text: the join is mostly assigned to a variable
-    // that it then replaces without a copy (see assign), the next join into
-    // the same variable included.
-    const std::size_t room = length < joinLimit / 2 ? 2 * length : joinLimit;
+    // Room for twice the text, and for the left text's capacity: the join
+    // is mostly assigned to a variable, often the one it starts with, and
+    // then replaces that variable's buffer without a copy (see assign), the
+    // next join into the same variable included.
+    std::size_t room = length < joinLimit / 2 ? 2 * length : joinLimit;
+    const auto leftCapacity = static_cast<std::size_t>(left.capacity);
+    if (!heldInside(left) && leftCapacity > room && leftCapacity <= joinLimit) room = leftCapacity;
     detail::poisonLocal(result, 0);
     result.text.heap = detail::takeHeapBuffer(room + 1);
     detail::poisonBytes(result.text.heap + length + 1, room - length);
@@ -125,7 +128,10 @@ RtString join(const RtString& left, const char* right, std::size_t rightLength) 
     result.capacity = detail::capacityFor(length);
   }
   copyBytes(result.text, cStr(left), leftLength);
-  copyBytes(result.text + leftLength, right, rightLength);
+  if (rightLength <= static_cast<std::size_t>(localCapacity) + 1)
+    detail::copyFew(result.text + leftLength, right, rightLength);  // a word: no call
+  else
+    copyBytes(result.text + leftLength, right, rightLength);
   return result;
 }
 

@@ -265,6 +265,24 @@ TEST_F(Concatenation, UsesTheLeftLengthNotItsCapacity) {
   EXPECT_EQ(empty.capacity, 0);
 }
 
+// A join assigned to the variable it starts with takes the place of its
+// buffer: the variable keeps its capacity and can take a text of that
+// length in place afterwards (the sanitizer build sees any byte short).
+TEST_F(Concatenation, AVariableGrownByJoinsKeepsItsCapacity) {
+  RtString line(letters(200).c_str());
+  rt::assignText(line, "");
+  std::string expected;
+  for (const char* word : {"The ", "cup ", "of ", "tea, ", "two biscuits ", "and some cake."}) {
+    rt::assign(line, rt::concat(line, RtString(word)));
+    expected += word;
+    EXPECT_EQ(text(line), expected);
+    EXPECT_EQ(line.capacity, 200);
+  }
+  const std::string full = letters(200, 'A');
+  rt::assignText(line, full.c_str());
+  EXPECT_EQ(text(line), full);
+}
+
 struct SliceCase {
   const char* text;
   int16_t first, last;
