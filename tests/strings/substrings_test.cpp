@@ -156,6 +156,28 @@ TEST_F(StrFind, SoughtWhenItOccursElseEmpty) {
   EXPECT_EQ(rt::strFind(RtString("hello world"), RtString("wor")).capacity, 3);
 }
 
+// A short sought of every length is compared in all of its characters:
+// the word itself is found, and each copy of it with one character
+// changed is not, wherever it begins in the line.
+TEST_F(StrFind, EveryCharacterOfAShortSoughtCounts) {
+  const std::string word = "abcdefghijklmnop";
+  for (std::size_t m = 1; m <= word.size(); ++m) {
+    const std::string sought = word.substr(0, m);
+    for (std::size_t at = 0; at < 3; ++at) {
+      const std::string line = std::string(at, '.') + sought + "..";
+      EXPECT_EQ(text(rt::strFind(RtString(line.c_str()), RtString(sought.c_str()))), sought)
+          << line;
+      for (std::size_t changed = 1; changed < m; ++changed) {  // the first is looked for
+        std::string near = sought;
+        near[changed] = 'X';
+        const std::string nearLine = std::string(at, '.') + near + "..";
+        EXPECT_EQ(text(rt::strFind(RtString(nearLine.c_str()), RtString(sought.c_str()))), "")
+            << nearLine << " / " << sought;
+      }
+    }
+  }
+}
+
 TEST_F(CharacterTests, LetterWithItsCaseAndDigit) {
   struct Case {
     const char* text;
