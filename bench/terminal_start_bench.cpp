@@ -121,6 +121,7 @@ double timePipedVisit(const char* program) {
     const int fd = mkstemp(path);
     if (fd < 0 || write(fd, "tea\r2\r ", 7) != 7) std::abort();
     close(fd);
+    std::atexit([] { unlink(path); });  // the benchmark leaves no file behind
     return path;
   }();
   const auto start = std::chrono::steady_clock::now();
