@@ -128,7 +128,7 @@ RtString join(const RtString& left, const char* right, std::size_t rightLength) 
     result.capacity = detail::capacityFor(length);
   }
   copyBytes(result.text, cStr(left), leftLength);
-  if (rightLength <= static_cast<std::size_t>(localCapacity) + 1)
+  if (rightLength <= detail::fewBytes)
     detail::copyFew(result.text + leftLength, right, rightLength);  // a word: no call
   else
     copyBytes(result.text + leftLength, right, rightLength);
@@ -205,9 +205,7 @@ void assign(RtString& target, RtString value) {
     UNPOISON(target.text.heap, capacity + 1);  // the target's capacity, within the buffer's room
   }
   target.length = value.length;
-  value.text.heap = detail::noText();
-  value.capacity = -1;
-  value.length = 0;
+  detail::markReleased(value);
   --detail::valuesAlive;  // the argument is released
 }
 

@@ -293,8 +293,12 @@ inline unsigned char codeAt(const RtString& s, std::size_t i) {
   return reinterpret_cast<const char8_t*>(s.text.heap)[i];
 }
 
-// n bytes (at most 16) from `from` to `to`, in at most two overlapping
-// moves of a fixed size: no call for the few bytes of a word or character.
+// The most bytes that two overlapping moves of 8 bytes cover: a word's or a
+// character's, which copyFew copies and a search compares without a call.
+inline constexpr std::size_t fewBytes = 16;
+
+// n bytes (at most fewBytes) from `from` to `to`, in at most two
+// overlapping moves of a fixed size.
 inline void copyFew(char* to, const char* from, std::size_t n) {
   if (n >= 8) {
     uint64_t a, b;
@@ -365,6 +369,16 @@ inline void copyShort(RtString& s, const RtString& source) {
 #endif
   }
   poisonLocal(s, s.length + 1);
+}
+
+// The released state, in which a value holds nothing and its destructor
+// does nothing: no buffer, capacity -1, length 0, and every byte of `local`
+// out of bounds to the sanitizer build.
+inline void markReleased(RtString& s) {
+  s.text.heap = noText();
+  s.capacity = -1;
+  s.length = 0;
+  poisonLocal(s, 0);
 }
 
 // One more hold on a stored address: a heap buffer held by a value alive
@@ -453,10 +467,7 @@ inline RtString::RtString(RtString&& source) noexcept
   } else {
     detail::poisonLocal(*this, 0);
   }
-  source.text.heap = detail::noText();
-  source.capacity = -1;
-  source.length = 0;
-  detail::poisonLocal(source, 0);
+  detail::markReleased(source);
 }
 
 inline RtString& RtString::operator=(RtString&& source) noexcept {
@@ -471,11 +482,8 @@ inline RtString& RtString::operator=(RtString&& source) noexcept {
 inline void release(RtString& s) {
   if (detail::isReleased(s)) return;
   detail::letGo(s.text.heap);
-  s.text.heap = detail::noText();
-  s.capacity = -1;
-  s.length = 0;
+  detail::markReleased(s);
   --detail::valuesAlive;
-  detail::poisonLocal(s, 0);
 }
 
 inline RtString::~RtString() {

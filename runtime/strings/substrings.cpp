@@ -8,8 +8,8 @@
 namespace rt::detail {
 
 namespace {
-// Whether the m bytes (1-16) at p are those at sought, in at most two
-// overlapping loads of a fixed size from each.
+// Whether the m bytes (1 to fewBytes) at p are those at sought, in at most
+// two overlapping loads of a fixed size from each.
 template <typename Word>
 bool sameEnds(const char* p, const char* sought, std::size_t m) {
   Word a, b, c, d;
@@ -32,7 +32,7 @@ bool sameFew(const char* p, const char* sought, std::size_t m) {
 // linear however the texts repeat themselves.
 bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m) {
   if (m > n) return false;
-  if (m > 16) return memmem(text, n, sought, m) != nullptr;
+  if (m > fewBytes) return memmem(text, n, sought, m) != nullptr;
   const char* const last = text + (n - m);
   for (const char* p = text; p <= last; ++p) {
     p = static_cast<const char*>(std::memchr(p, sought[0], static_cast<std::size_t>(last - p) + 1));
