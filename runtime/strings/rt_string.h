@@ -283,14 +283,15 @@ inline char* localText(RtString& s) { return reinterpret_cast<char*>(s.local); }
 inline const char* textOf(const RtString& s) {
   return heldInside(s) ? reinterpret_cast<const char*>(s.local) : s.text.heap;
 }
-// The code of the character at i of s's text (i at most the length: the
-// terminator's), read as a char8_t (see `local`), so that a read leaves a
-// call's copy and release free to undo each other. The index into `local`
-// is masked to its 16 bytes, which it is within already, so that the
-// compiler knows that the read leaves the value's other fields alone too.
-inline unsigned char codeAt(const RtString& s, std::size_t i) {
-  if (heldInside(s)) return s.local[i & localCapacity];
-  return reinterpret_cast<const char8_t*>(s.text.heap)[i];
+// Where the code of the character at i of s's text is (i at most the
+// length: the terminator's), to be read as a char8_t (see `local`), so that
+// a read leaves a call's copy and release free to undo each other. The
+// index into `local` is masked to its 16 bytes, which it is within
+// already, so that the compiler knows that the read leaves the value's
+// other fields alone too.
+inline const char8_t* codeAddress(const RtString& s, std::size_t i) {
+  if (heldInside(s)) return &s.local[i & localCapacity];
+  return reinterpret_cast<const char8_t*>(s.text.heap) + i;
 }
 
 // The most bytes that two overlapping moves of 8 bytes cover: a word's or a
@@ -508,7 +509,12 @@ inline std::size_t sliceCount(int16_t first, int16_t last) {
 // of these for every character.
 inline RtString character(const RtString& s, int16_t position) {
   const bool inside = position >= 0 && static_cast<uint32_t>(position) < s.length;
-  const char8_t c = inside ? codeAt(s, static_cast<std::size_t>(position)) : u8'\0';
+  // One read whichever it is, of the text or of a 0 byte of its own: read
+  // only on the path inside, the character would keep clang from seeing a
+  // call's copy and release undo each other, and the counts would be
+  // written for every character.
+  static constexpr char8_t outside = u8'\0';
+  const char8_t c = *(inside ? codeAddress(s, static_cast<std::size_t>(position)) : &outside);
   RtString result(unfilled, c != u8'\0' ? 1 : 0);
   result.local[0] = c;  // the character, or the empty text's terminator again
   return result;

@@ -51,7 +51,7 @@ namespace detail {
 // The first character as a signed 8-bit code; 0 for the empty text, whose
 // first byte is its terminator, and for a released one.
 inline int16_t firstCode(const RtString& s) {
-  return isReleased(s) ? 0 : static_cast<int8_t>(codeAt(s, 0));
+  return isReleased(s) ? 0 : static_cast<int8_t>(*codeAddress(s, 0));
 }
 }  // namespace detail
 

@@ -325,12 +325,21 @@ TEST_F(ScratchSlice, PositionsOutsideItsRequirementsGiveTheEmptyText) {
 }
 
 TEST_F(CharAt, OneCharacterOrEmpty) {
-  RtString abc("abc");
-  EXPECT_EQ(text(rt::charAt(abc, 0)), "a");
-  EXPECT_EQ(text(rt::charAt(abc, 2)), "c");
-  EXPECT_EQ(text(rt::charAt(abc, 3)), "");
-  EXPECT_EQ(text(rt::charAt(abc, -1)), "");
-  EXPECT_EQ(text(rt::charAt(abc, INT16_MIN)), "");
+  // A text held inside the value and one in a heap buffer, read at its
+  // ends and outside them (the sanitizer build sees any read outside).
+  const std::string long40 = letters(40);
+  for (const std::string& source : {std::string("abc"), long40}) {
+    RtString s(source.c_str());
+    const auto last = static_cast<int16_t>(source.size() - 1);
+    EXPECT_EQ(text(rt::charAt(s, 0)), source.substr(0, 1));
+    EXPECT_EQ(text(rt::charAt(s, last)), source.substr(source.size() - 1));
+    const int16_t outsides[] = {static_cast<int16_t>(last + 1), -1, INT16_MIN, INT16_MAX};
+    for (const int16_t outside : outsides)
+      EXPECT_EQ(text(rt::charAt(s, outside)), "") << source << " at " << outside;
+  }
+  RtString released("abc");
+  rt::release(released);
+  EXPECT_EQ(text(rt::charAt(released, 0)), "");
 }
 
 int sign(int v) { return (v > 0) - (v < 0); }
