@@ -21,8 +21,11 @@ bool keyWaiting() {
   return look == keyboard::Look::key;
 }
 
+// A key typed ahead is taken at once: the display is brought up to date
+// when the program has caught up with the keys, before it waits, rather
+// than once for every key of a paste or of keys typed together.
 uint8_t readKey() {
-  display::refresh();
+  if (keyboard::queueEmpty()) display::refresh();
   while (keyboard::queueEmpty()) {
     blockForInput();
   }

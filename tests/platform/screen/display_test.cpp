@@ -2,11 +2,14 @@
 // leaves a backend that lets the cursor wait (the terminal) for the next
 // refresh, while one that hands its lines on at a refresh (the transcript)
 // is refreshed at every flush; the next wait's refresh draws the cursor.
+// Keys typed ahead are read without a refresh for each.
 #include "platform/screen/display.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/input/waits.h"
 #include "platform/screen/screen.h"
+#include "platform/testing/script.h"
 #include "support/fixture.h"
 
 namespace {
@@ -56,6 +59,22 @@ TEST_F(DisplayTest, AFlushThatOnlyMovesTheCursorWaitsWhereTheBackendLetsIt) {
     display::setBackend(nullptr);
     screen::clear();
   }
+}
+
+TEST_F(DisplayTest, KeysTypedAheadAreReadWithOneRefreshBeforeTheWait) {
+  CountingBackend shown(true);
+  display::setBackend(&shown);
+  platform::script::keysAt(0, "tea");
+  screen::write("> ");
+  for (const char typed : {'t', 'e', 'a'}) {
+    EXPECT_EQ(platform::waits::readKey(), typed);
+    screen::put(static_cast<uint8_t>(typed));  // the echo
+  }
+  EXPECT_EQ(shown.refreshes, 1);  // the prompt, before the wait for the first key
+  EXPECT_FALSE(platform::waits::keyWaiting());
+  EXPECT_EQ(shown.refreshes, 2);  // the echoes, once the keys are all read
+  display::setBackend(nullptr);
+  screen::clear();
 }
 
 }  // namespace
