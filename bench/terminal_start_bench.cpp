@@ -13,6 +13,10 @@
 // request as a terminal does. And the piped visit: the keys from a file,
 // the output to /dev/null, the program started without a shell, against
 // the plain C program printing the same lines.
+//
+// The *Alternating benchmarks time the program and its peer (or the
+// baseline) in one benchmark, a visit of each per iteration, so that the
+// two see the same load; their counter "ratio" is the figure.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -166,6 +170,59 @@ void BM_TovrinPipedVisit(benchmark::State& state) {
 void BM_PlainPeerPipedVisit(benchmark::State& state) {
   runTimed(state, [] { return timePipedVisit(PLAIN_LINES_PEER); });
 }
+// The program and its peer in one benchmark, one visit of each per
+// iteration and the order swapped at every iteration, so that both see the
+// same load from moment to moment: the counter "ratio" is the program's
+// time over the peer's, summed over the iterations.
+template <typename Program, typename Peer>
+void runAlternating(benchmark::State& state, Program program, Peer peer) {
+  double programSeconds = 0;
+  double peerSeconds = 0;
+  bool programFirst = true;
+  for (auto _ : state) {
+    double a = -1;
+    double b = -1;
+    if (programFirst) {
+      a = program();
+      b = peer();
+    } else {
+      b = peer();
+      a = program();
+    }
+    programFirst = !programFirst;
+    if (a < 0 || b < 0) {
+      state.SkipWithError("the visit did not end well");
+      return;
+    }
+    programSeconds += a;
+    peerSeconds += b;
+    state.SetIterationTime(a + b);
+  }
+  const auto perVisit = benchmark::Counter::kAvgIterations;
+  state.counters["tovrin_ms"] = benchmark::Counter(programSeconds * 1e3, perVisit);
+  state.counters["peer_ms"] = benchmark::Counter(peerSeconds * 1e3, perVisit);  // or the baseline's
+  state.counters["ratio"] = peerSeconds > 0 ? programSeconds / peerSeconds : 0;
+}
+
+void BM_WholeVisitAlternating(benchmark::State& state) {
+  runAlternating(
+      state, [] { return timeWholeVisit(TOVRIN_BINARY, nullptr); },
+      [] { return timeWholeVisit(NCURSES_PEER, "visit"); });
+}
+void BM_PipedVisitAlternating(benchmark::State& state) {
+  runAlternating(
+      state, [] { return timePipedVisit(TOVRIN_BINARY); },
+      [] { return timePipedVisit(PLAIN_LINES_PEER); });
+}
+void BM_FirstScreenAlternating(benchmark::State& state) {
+  runAlternating(
+      state, [] { return timeToFirstScreen(TOVRIN_BINARY); },
+      [] { return timeToFirstScreen(NCURSES_PEER); });
+}
+BENCHMARK(BM_WholeVisitAlternating)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipedVisitAlternating)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScreenAlternating)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TovrinWholeVisit)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NcursesPeerWholeVisit)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TovrinPipedVisit)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -204,6 +261,24 @@ const bool baselineRegistered = [] {
   benchmark::RegisterBenchmark(
       "BM_BaselinePipedVisit",
       [](benchmark::State& state) { runTimed(state, [] { return timePipedVisit(baseline); }); })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  // The program against the baseline, alternating: "ratio" is the
+  // program's time over the baseline's.
+  benchmark::RegisterBenchmark("BM_BaselineFirstScreenAlternating",
+                               [](benchmark::State& state) {
+                                 runAlternating(
+                                     state, [] { return timeToFirstScreen(TOVRIN_BINARY); },
+                                     [] { return timeToFirstScreen(baseline); });
+                               })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_BaselineWholeVisitAlternating",
+                               [](benchmark::State& state) {
+                                 runAlternating(
+                                     state, [] { return timeWholeVisit(TOVRIN_BINARY, nullptr); },
+                                     [] { return timeWholeVisit(baseline, nullptr); });
+                               })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   return true;
