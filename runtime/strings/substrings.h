@@ -96,7 +96,9 @@ bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m);
 }  // namespace detail
 
 // An empty sought is found at the start of any text, and its copy is empty.
-inline RtString strFind(RtString text, RtString sought) {
+// Always inline, as the slices are: clang would otherwise keep it a call,
+// with both copies made in memory and their counts written.
+[[gnu::always_inline]] inline RtString strFind(RtString text, RtString sought) {
   const std::size_t m = sought.length;
   const bool found =
       m > 0 && detail::occurs(detail::textOf(text), text.length, detail::textOf(sought), m);
