@@ -170,6 +170,7 @@ void BM_TovrinPipedVisit(benchmark::State& state) {
 void BM_PlainPeerPipedVisit(benchmark::State& state) {
   runTimed(state, [] { return timePipedVisit(PLAIN_LINES_PEER); });
 }
+
 // The program and its peer in one benchmark, one visit of each per
 // iteration and the order swapped at every iteration, so that both see the
 // same load from moment to moment: the counter "ratio" is the program's

@@ -6,7 +6,8 @@
 //
 // keyWaiting() is the key-waiting test, and the place where a pending Ctrl-C
 // ends the program as the system's break does. readKey() hands Ctrl-C over
-// as 3.
+// as 3; a key queued already it hands over at once, without waiting and so
+// without the display brought up to date (the next wait does it).
 #pragma once
 
 #include <cstdint>
