@@ -25,9 +25,11 @@ bool keyWaiting() {
 // when the program has caught up with the keys, before it waits, rather
 // than once for every key of a paste or of keys typed together.
 uint8_t readKey() {
-  if (keyboard::queueEmpty()) display::refresh();
-  while (keyboard::queueEmpty()) {
-    blockForInput();
+  if (keyboard::queueEmpty()) {
+    display::refresh();
+    do {
+      blockForInput();
+    } while (keyboard::queueEmpty());
   }
   return keyboard::take();
 }
