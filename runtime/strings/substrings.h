@@ -9,8 +9,8 @@
 // argument is the operation's own copy and is released before it returns;
 // every string result belongs to the caller. They are defined here, inline
 // (the search's scan apart), so that the copy a call makes of a variable and
-// releases again costs next to nothing; the two slicing ones always, which
-// clang would otherwise keep as calls.
+// releases again costs next to nothing; the two slicing ones and the search
+// always, which clang would otherwise keep as calls.
 #pragma once
 
 #include <cstddef>
