@@ -56,15 +56,18 @@ std::string expectedMid(const std::string& s, int first, int last) {
 
 // Values that share a text, changed one at a time in any order: each must
 // keep its own text and capacity, as worked out for it alone, whatever its
-// copies do. The model's capacity is -1 for a released value.
+// copies and the joins made from it do. The model's capacity is -1 for a
+// released value. The texts are read by their lengths, their addresses
+// handed out (by cStr or `text`) only in steps of their own: a handed-out
+// text keeps any join from writing after it.
 struct Model {
   std::string text;
   int capacity;
 };
 
 void keepsItsOwn(const rt::RtString& value, const Model& model) {
-  check(of(value) == model.text);
-  check(model.capacity < 0 ? value.text == nullptr : value.capacity == model.capacity);
+  check(std::string(rt::detail::textOf(value), value.length) == model.text);
+  check(model.capacity < 0 ? rt::detail::isReleased(value) : value.capacity == model.capacity);
 }
 
 int16_t grown(const Model& m, std::size_t length) {
@@ -83,11 +86,11 @@ void changeCopies(fuzz::Input& in, const std::string& a, const std::string& b) {
   rt::assign(values[3], values[0]);  // shares when longer than what it held
   models[3].capacity = grown(models[3], a.size());
   for (int step = in.byte() % 12; step > 0; --step) {
-    const int k = in.byte() % count, j = in.byte() % count;
+    const int k = in.byte() % count, j = in.byte() % count, i = in.byte() % count;
     Model& m = models[k];
     const Model other = models[j];
     const int16_t p = position(in), q = position(in);
-    switch (in.byte() % 8) {
+    switch (in.byte() % 11) {
       case 0: {
         const std::string t = in.text();
         rt::assignText(values[k], t.c_str());
@@ -123,6 +126,22 @@ void changeCopies(fuzz::Input& in, const std::string& a, const std::string& b) {
         m = {part, grown(m, part.size())};
         break;
       }
+      case 7: {  // a join kept apart from the value it starts with
+        const std::string joined = (other.text + models[i].text).substr(0, 256);
+        rt::assign(values[k], rt::concat(values[j], values[i]));
+        m = {joined, grown(m, joined.size())};
+        break;
+      }
+      case 8: {
+        const std::string joined = (m.text + other.text).substr(0, 256);
+        rt::assign(values[k], rt::concatText(values[k], of(values[j]).c_str()));
+        m = {joined, grown(m, joined.size())};
+        break;
+      }
+      case 9:  // handed out, as a C string or as `text`
+        check(of(values[k]) == m.text);
+        if (other.capacity >= 0) check(std::string(values[j].text) == other.text);
+        break;
       default:
         if (j == k) break;
         values[k] = std::move(values[j]);
@@ -130,7 +149,7 @@ void changeCopies(fuzz::Input& in, const std::string& a, const std::string& b) {
         models[j] = {"", -1};
         break;
     }
-    for (int i = 0; i < count; ++i) keepsItsOwn(values[i], models[i]);
+    for (int v = 0; v < count; ++v) keepsItsOwn(values[v], models[v]);
   }
   check(of(first) == a && first.capacity == clamped(a.size()));
 }

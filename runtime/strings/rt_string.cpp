@@ -77,12 +77,19 @@ void assignBytes(RtString& target, const char* text, std::size_t length) {
     replaceBuffer(target, text, length, capacity);
     return;
   }
+  char* const into = heldInside(target) ? detail::localText(target) : target.text.heap;
   if (heldInside(target)) UNPOISON(target.local, length + 1);
-  std::memmove(target.text, text, length);
-  target.text[length] = '\0';
-  if (heldInside(target)) detail::poisonLocal(target, length + 1);
+  std::memmove(into, text, length);
+  into[length] = '\0';
+  if (heldInside(target))
+    detail::poisonLocal(target, length + 1);
+  else  // the buffer is the target's alone: an address handed out was for the text replaced
+    detail::bufferOf(into)->room &= ~detail::handedOut;
   target.length = static_cast<uint32_t>(length);
 }
+
+// A text read to its terminator within the call, its address not kept.
+const char* read(const RtString& s) { return detail::isReleased(s) ? "" : detail::terminated(s); }
 
 int16_t orderOf(const char* left, const char* right, bool foldCase) {
   auto fold = [foldCase](unsigned char c) -> int {
@@ -95,23 +102,27 @@ int16_t orderOf(const char* left, const char* right, bool foldCase) {
   }
 }
 
+}  // namespace
+
+namespace detail {
+
 // memcpy itself, where the compiler can bound the size: it would expand
 // such a copy into a "rep movs", which is slow to start for a line's bytes.
 // The empty asm hides the bound (the join's 256) that it would otherwise
 // carry in from the callers.
-void copyBytes(char* to, const char* from, std::size_t n) {
+void copyBytes(char* to, const char* from, std::size_t n) noexcept {
   asm("" : "+r"(n));
   std::memcpy(to, from, n);
 }
 
-// Both concatenations: left, then as much of right as keeps the join at
-// 256 characters, built straight into the result.
-RtString join(const RtString& left, const char* right, std::size_t rightLength) {
+// left, then as much of right as keeps the join at 256 characters, built
+// straight into a new value.
+RtString joinCopied(const RtString& left, const char* right, std::size_t rightLength) {
   std::size_t leftLength = left.length;
   if (leftLength > joinLimit) leftLength = joinLimit;
   if (leftLength + rightLength > joinLimit) rightLength = joinLimit - leftLength;
   const std::size_t length = leftLength + rightLength;
-  RtString result(detail::unfilled, length <= static_cast<std::size_t>(localCapacity) ? length : 0);
+  RtString result(unfilled, length <= static_cast<std::size_t>(localCapacity) ? length : 0);
   if (length > static_cast<std::size_t>(localCapacity)) {
     // Room for twice the text, and for the left text's capacity: the join
     // is mostly assigned to a variable, often the one it starts with, and
@@ -120,24 +131,21 @@ RtString join(const RtString& left, const char* right, std::size_t rightLength) 
     std::size_t room = length < joinLimit / 2 ? 2 * length : joinLimit;
     const auto leftCapacity = static_cast<std::size_t>(left.capacity);
     if (!heldInside(left) && leftCapacity > room && leftCapacity <= joinLimit) room = leftCapacity;
-    detail::poisonLocal(result, 0);
-    result.text.heap = detail::takeHeapBuffer(room + 1);
-    detail::poisonBytes(result.text.heap + length + 1, room - length);
+    poisonLocal(result, 0);
+    result.text.heap = takeHeapBuffer(room + 1);
+    poisonBytes(result.text.heap + length + 1, room - length);
     result.text.heap[length] = '\0';
     result.length = static_cast<uint32_t>(length);
-    result.capacity = detail::capacityFor(length);
+    result.capacity = capacityFor(length);
   }
-  copyBytes(result.text, cStr(left), leftLength);
-  if (rightLength <= detail::fewBytes)
-    detail::copyFew(result.text + leftLength, right, rightLength);  // a word: no call
+  char* const text = heldInside(result) ? localText(result) : result.text.heap;
+  copyBytes(text, textOf(left), leftLength);
+  if (rightLength <= fewBytes)
+    copyFew(text + leftLength, right, rightLength);  // a word: no call
   else
-    copyBytes(result.text + leftLength, right, rightLength);
+    copyBytes(text + leftLength, right, rightLength);
   return result;
 }
-
-}  // namespace
-
-namespace detail {
 
 // A buffer of the whole size class, so that it can be kept for any text
 // of the class later.
@@ -157,6 +165,21 @@ void freeHeapBuffer(HeapBuffer* buffer) noexcept { std::free(buffer); }
 
 void tooLong() noexcept { std::abort(); }
 
+void restoreTerminator(const RtString& s) noexcept {
+  HeapBuffer* const buffer = bufferOf(s.text.heap);
+  if (buffer->holders == 1) {
+    UNPOISON(s.text.heap + s.length, 1);
+    s.text.heap[s.length] = '\0';
+    return;
+  }
+  const std::size_t capacity = static_cast<std::size_t>(s.capacity);
+  char* const own = takeHeapBuffer((capacity > s.length ? capacity : s.length) + 1);
+  std::memcpy(own, s.text.heap, s.length);
+  own[s.length] = '\0';
+  letGo(s.text.heap);
+  s.text.heap = own;
+}
+
 }  // namespace detail
 
 RtString& RtString::operator=(const RtString& source) {
@@ -169,20 +192,15 @@ void assignText(RtString& target, const char* text) {
   assignBytes(target, source, std::strlen(source));
 }
 
-// The argument's heap buffer becomes the target's, without a copy, where
-// a buffer of the target's own would have the same text and capacity: for
-// a longer text than the target holds (shared or not: the target's
-// capacity becomes the text's length, as a new buffer's would), and for one
-// that fits when the buffer is the argument's alone and has room for the
-// target's capacity, which the target keeps. A value sharing the target's
-// own buffer has its text already.
-void assign(RtString& target, RtString value) {
+// The assignment's other cases: the argument's heap buffer becomes the target's, without a copy,
+// where a buffer of the target's own would have the same text and capacity: for a longer text than
+// the target holds (shared or not: the target's capacity becomes the text's length, as a new
+// buffer's would), and for one that fits when the buffer is the argument's alone and has room for
+// the target's capacity, which the target keeps. A value sharing the target's own buffer has its
+// text already, or a join's longer one written after it (see join).
+void detail::assignValue(RtString& target, RtString& value) {
   if (detail::isReleased(target) || heldInside(value)) {
-    assignBytes(target, cStr(value), value.length);
-    release(value);
-    return;
-  }
-  if (!heldInside(target) && value.text.heap == target.text.heap) {
+    assignBytes(target, detail::textOf(value), value.length);
     release(value);
     return;
   }
@@ -190,9 +208,10 @@ void assign(RtString& target, RtString value) {
   const bool longer =
       capacity < value.length && value.length > static_cast<uint32_t>(localCapacity);
   const HeapBuffer* const buffer = detail::bufferOf(value.text.heap);
-  const bool roomy = !heldInside(target) && buffer->holders == 1 && buffer->room > capacity;
+  const bool roomy =
+      !heldInside(target) && buffer->holders == 1 && detail::roomOf(buffer) > capacity;
   if (!longer && !roomy) {
-    assignBytes(target, cStr(value), value.length);
+    assignBytes(target, detail::textOf(value), value.length);
     release(value);
     return;
   }
@@ -209,50 +228,53 @@ void assign(RtString& target, RtString value) {
   --detail::valuesAlive;  // the argument is released
 }
 
-RtString concatText(const RtString& left, const char* right) {
-  const char* r = right != nullptr ? right : "";
-  return join(left, r, strnlen(r, joinLimit));
-}
-
-RtString concat(const RtString& left, RtString right) {
-  RtString result = join(left, cStr(right), right.length);
+RtString detail::concatOther(const RtString& left, RtString& right) {
+  RtString result = join(left, textOf(right), right.length);
   release(right);
   return result;
 }
 
+RtString concatText(const RtString& left, const char* right) {
+  const char* r = right != nullptr ? right : "";
+  return detail::join(left, r, strnlen(r, joinLimit));
+}
+
 int16_t equals(const RtString& left, RtString right) {
   const int16_t result =
-      left.length == right.length && std::memcmp(cStr(left), cStr(right), left.length) == 0 ? 1 : 0;
+      left.length == right.length &&
+              std::memcmp(detail::textOf(left), detail::textOf(right), left.length) == 0
+          ? 1
+          : 0;
   release(right);
   return result;
 }
 
 int16_t compareText(const RtString& left, const char* right) {
-  return orderOf(cStr(left), right != nullptr ? right : "", false);
+  return orderOf(read(left), right != nullptr ? right : "", false);
 }
 
 int16_t compare(const RtString& left, RtString right) {
-  const int16_t result = compareText(left, cStr(right));
+  const int16_t result = compareText(left, read(right));
   release(right);
   return result;
 }
 
 int16_t equalsTextNoCase(const RtString& left, const char* right) {
-  return orderOf(cStr(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
+  return orderOf(read(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
 }
 
 int16_t equalsNoCase(const RtString& left, RtString right) {
-  const int16_t result = left.length == right.length ? equalsTextNoCase(left, cStr(right)) : 0;
+  const int16_t result = left.length == right.length ? equalsTextNoCase(left, read(right)) : 0;
   release(right);
   return result;
 }
 
 int16_t compareTextNoCase(const RtString& left, const char* right) {
-  return orderOf(cStr(left), right != nullptr ? right : "", true);
+  return orderOf(read(left), right != nullptr ? right : "", true);
 }
 
 int16_t compareNoCase(const RtString& left, RtString right) {
-  const int16_t result = compareTextNoCase(left, cStr(right));
+  const int16_t result = compareTextNoCase(left, read(right));
   release(right);
   return result;
 }
@@ -268,7 +290,7 @@ const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
   const std::size_t count = detail::sliceCount(first, last);
   const std::size_t rest = s.length - static_cast<std::size_t>(first);
   const std::size_t copied = rest < count ? rest : count;
-  std::memcpy(state.scratch, cStr(s) + first, copied);
+  std::memcpy(state.scratch, detail::textOf(s) + first, copied);
   std::memset(state.scratch + copied, 0, count - copied + 1);
   return state.scratch;
 }

@@ -62,7 +62,10 @@ namespace detail {
 // would take every value for one whose address has gone elsewhere, and
 // keep all of a call's copy and release in memory.
 struct TextAddress {
-  char* heap;                       // a heap buffer's text, or noText()
+  // A heap buffer's text, or noText(). Mutable: a value whose terminator a
+  // longer holder's text has overwritten takes a copy of its own when its
+  // text is read as a terminated one (see terminated).
+  mutable char* heap;
   operator char*() const noexcept;  // NOLINT: it reads as the pointer it stands for
 };
 }  // namespace detail
@@ -105,10 +108,10 @@ inline const char* cStr(const RtString& s);
 // the target's own. After assignText the buffer is the target's own, for a
 // reader of the runtime to fill in place up to its capacity.
 void assignText(RtString& target, const char* text);
-void assign(RtString& target, RtString value);
+inline void assign(RtString& target, RtString value);
 
 RtString concatText(const RtString& left, const char* right);
-RtString concat(const RtString& left, RtString right);
+inline RtString concat(const RtString& left, RtString right);
 
 inline int16_t equalsText(const RtString& left, const char* right);
 int16_t equals(const RtString& left, RtString right);
@@ -164,9 +167,17 @@ inline std::size_t heapBuffersTaken = 0;
 using Holds = unsigned long long;
 struct HeapBuffer {
   Holds holders;
-  Holds room;
+  Holds room;  // and handedOut
 };
 static_assert(sizeof(HeapBuffer) == 16);
+
+// The top bit of room: the text's address has been handed out (by cStr, or
+// `text` read as a pointer), so the bytes after the text stay as they are
+// while the buffer lives, and no join writes its text there.
+inline constexpr Holds handedOut = Holds{1} << 63;
+inline std::size_t roomOf(const HeapBuffer* buffer) {
+  return static_cast<std::size_t>(buffer->room & ~handedOut);
+}
 inline HeapBuffer* bufferOf(const char* text) {
   return reinterpret_cast<HeapBuffer*>(const_cast<char*>(text) - sizeof(HeapBuffer));
 }
@@ -246,12 +257,14 @@ inline char* takeHeapBuffer(std::size_t bytes) noexcept {
 // The return of a buffer no value holds any more.
 inline void giveHeapBuffer(char* text) noexcept {
   HeapBuffer* const buffer = bufferOf(text);
-  const std::size_t size = sizeof(HeapBuffer) + buffer->room;
+  const std::size_t room = roomOf(buffer);
+  const std::size_t size = sizeof(HeapBuffer) + room;
   const int c = classOf(size);
   if (c < 0 || bufferClasses[c].count == keptPerClass) {
     freeHeapBuffer(buffer);
     return;
   }
+  buffer->room = room;  // no address of its next text handed out yet
   poisonBytes(buffer, size);
   bufferClasses[c].kept[bufferClasses[c].count++] = buffer;
 }
@@ -280,6 +293,9 @@ inline void unpoisonLocal(RtString& s) { unpoisonBytes(s.local, sizeof s.local);
 inline bool isReleased(const RtString& s) { return s.capacity < 0; }
 inline bool heldInside(const RtString& s) { return s.capacity <= localCapacity; }  // or released
 inline char* localText(RtString& s) { return reinterpret_cast<char*>(s.local); }
+// The text's bytes, valid up to its length. A heap text's terminator may
+// have been overwritten by a longer holder's text (see join); readers that
+// need it use terminated.
 inline const char* textOf(const RtString& s) {
   return heldInside(s) ? reinterpret_cast<const char*>(s.local) : s.text.heap;
 }
@@ -412,11 +428,32 @@ inline bool shared(const RtString& s) {
   return !heldInside(s) && bufferOf(s.text.heap)->holders > 1;
 }
 
+// A heap text whose terminator a join wrote over gets it back: written
+// again when the buffer is the value's alone, else in a copy of the text
+// that becomes the value's own buffer (the join's longer text keeps the
+// shared one).
+void restoreTerminator(const RtString& s) noexcept;
+
+// The text of a value that is not released, with its terminator.
+inline const char* terminated(const RtString& s) {
+  if (heldInside(s)) return reinterpret_cast<const char*>(s.local);
+  if (s.text.heap[s.length] != '\0') restoreTerminator(s);
+  return s.text.heap;
+}
+
+// The same, for an address handed out: the text stays as it is until the
+// value is next assigned or released (see handedOut).
+inline char* handOut(const RtString& s) {
+  if (heldInside(s)) return localText(const_cast<RtString&>(s));
+  if (s.text.heap[s.length] != '\0') restoreTerminator(s);
+  bufferOf(s.text.heap)->room |= handedOut;
+  return s.text.heap;
+}
+
 // text is the value's first member, so its address is the value's.
 inline TextAddress::operator char*() const noexcept {
   const auto* s = reinterpret_cast<const RtString*>(this);
-  if (isReleased(*s)) return nullptr;
-  return heldInside(*s) ? localText(const_cast<RtString&>(*s)) : heap;
+  return isReleased(*s) ? nullptr : handOut(*s);
 }
 
 }  // namespace detail
@@ -493,7 +530,7 @@ inline RtString::~RtString() {
 }
 
 inline const char* cStr(const RtString& s) {
-  return detail::isReleased(s) ? "" : detail::textOf(s);
+  return detail::isReleased(s) ? "" : detail::handOut(s);
 }
 
 namespace detail {
@@ -538,11 +575,108 @@ inline RtString character(const RtString& s, int16_t position) {
 inline int16_t equalsText(const RtString& left, const char* right) {
   const char* r = right != nullptr ? right : "";
   const std::size_t n = std::strlen(r);
-  return n == left.length && std::memcmp(cStr(left), r, n) == 0 ? 1 : 0;
+  return n == left.length && std::memcmp(detail::textOf(left), r, n) == 0 ? 1 : 0;
 }
 
 inline RtString charAt(const RtString& s, int16_t position) {
   return detail::character(s, position);
+}
+
+namespace detail {
+
+void copyBytes(char* to, const char* from, std::size_t n) noexcept;
+RtString joinCopied(const RtString& left, const char* right, std::size_t rightLength);
+void assignValue(RtString& target, RtString& value);
+RtString concatOther(const RtString& left, RtString& right);
+
+// Whether a join of length characters can be written in left's own buffer
+// after its text: a long text (so that every copy of it shares the buffer
+// and no copy of a text held inside reads the bytes after it), in a buffer
+// no other value holds and whose address was not handed out, with room for
+// the join.
+inline bool writableAfter(const RtString& left, std::size_t length) {
+  if (heldInside(left) || left.length <= static_cast<uint32_t>(localCapacity)) return false;
+  const HeapBuffer* const buffer = bufferOf(left.text.heap);
+  const Holds room = buffer->room;
+  return buffer->holders == 1 && room > length && (room & handedOut) == 0;
+}
+
+// The join of length characters written after left's text in its buffer,
+// which the two then share, left's text the first part of the join's.
+inline RtString sharedJoin(const RtString& left, std::size_t length) {
+  RtString result(unfilled, 0);
+  bufferOf(left.text.heap)->holders = 2;
+  poisonLocal(result, 0);
+  result.text.heap = left.text.heap;
+  result.length = static_cast<uint32_t>(length);
+  result.capacity = capacityFor(length);
+  return result;
+}
+
+inline RtString appendAfter(const RtString& left, const char* right, std::size_t rightLength) {
+  char* const text = left.text.heap;
+  const std::size_t length = left.length + rightLength;
+  unpoisonBytes(text + left.length, rightLength + 1);
+  if (rightLength <= fewBytes)
+    copyFew(text + left.length, right, rightLength);
+  else
+    copyBytes(text + left.length, right, rightLength);
+  text[length] = '\0';
+  return sharedJoin(left, length);
+}
+
+// Both concatenations: left, then as much of right as keeps the join at
+// 256 characters. A line grown word by word takes no copy of itself: the
+// word is written after the line's text in the line's own buffer, and the
+// assignment of the join to the line takes the longer text over in place.
+inline RtString join(const RtString& left, const char* right, std::size_t rightLength) {
+  const std::size_t length = left.length + rightLength;
+  if (length <= static_cast<std::size_t>(joinLimit) && writableAfter(left, length))
+    return appendAfter(left, right, rightLength);
+  return joinCopied(left, right, rightLength);
+}
+
+}  // namespace detail
+
+// A word held inside its value is written after the line in one move of
+// all its 16 bytes, its terminator among them, and the argument is
+// released before the line's bytes are written: the compiler then sees the
+// argument's copy and release undo each other. Always inline, with the
+// other cases a call, so that a program's line grown by joins is.
+[[gnu::always_inline]] inline RtString concat(const RtString& left, RtString right) {
+  const std::size_t length = left.length + right.length;
+  if (!detail::heldInside(right) || detail::isReleased(right) || length > joinLimit ||
+      !detail::writableAfter(left, left.length + detail::fewBytes - 1))
+    return detail::concatOther(left, right);
+  char* const after = left.text.heap + left.length;
+#ifdef TOVRIN_STRING_ASAN
+  detail::unpoisonBytes(after, right.length + 1);
+  detail::copyFew(after, detail::textOf(right), right.length + 1);
+  release(right);
+#else
+  uint64_t a, b;
+  std::memcpy(&a, right.local, 8);
+  std::memcpy(&b, right.local + 8, 8);
+  release(right);
+  std::memcpy(after, &a, 8);
+  std::memcpy(after + 8, &b, 8);
+#endif
+  return detail::sharedJoin(left, length);
+}
+
+// A join assigned to the variable it starts with, written in the
+// variable's buffer after its text, becomes the variable's text there; the
+// other cases are assignValue's.
+inline void assign(RtString& target, RtString value) {
+  if (!detail::heldInside(target) && !detail::heldInside(value) &&
+      value.text.heap == target.text.heap && value.length >= target.length) {
+    target.length = value.length;
+    if (target.capacity < static_cast<int32_t>(value.length))
+      target.capacity = detail::capacityFor(value.length);
+    release(value);
+    return;
+  }
+  detail::assignValue(target, value);
 }
 
 }  // namespace rt

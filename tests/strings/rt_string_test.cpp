@@ -27,6 +27,10 @@ using rt::RtString;
 
 std::string text(const RtString& s) { return rt::cStr(s); }
 
+// The text read by its length, without handing its address out (which
+// would keep any join from writing after it).
+std::string held(const RtString& s) { return {rt::detail::textOf(s), s.length}; }
+
 std::string letters(int n, char from = 'a') {
   std::string s;
   for (int i = 0; i < n; ++i) s += static_cast<char>(from + i % 26);
@@ -281,6 +285,80 @@ TEST_F(Concatenation, AVariableGrownByJoinsKeepsItsCapacity) {
   const std::string full = letters(200, 'A');
   rt::assignText(line, full.c_str());
   EXPECT_EQ(text(line), full);
+}
+
+// A join assigned to the line it starts with is written after the line's
+// text in the line's own buffer: once the line is long, a word joined takes
+// no buffer, whether the word is a variable held inside its value, one with
+// a heap buffer, or a literal.
+TEST_F(Concatenation, ALongLineGrowsInItsOwnBuffer) {
+  RtString line(letters(200).c_str());
+  rt::assignText(line, "The Tovrin gives ");
+  const std::string longWord = letters(30, 'A') + " ";
+  const RtString words[] = {RtString("you "), RtString(longWord.c_str()), RtString("")};
+  const std::size_t heap = rt::heapStringAllocations();
+  std::string expected = "The Tovrin gives ";
+  for (const RtString& word : words) {
+    rt::assign(line, rt::concat(line, word));
+    rt::assign(line, rt::concatText(line, "tea, "));
+    expected += held(word) + "tea, ";
+    EXPECT_EQ(held(line), expected);
+  }
+  EXPECT_EQ(rt::heapStringAllocations(), heap);
+  EXPECT_EQ(line.capacity, 200);
+  EXPECT_EQ(text(line), expected);
+}
+
+// A join kept apart from the line it starts with shares the line's buffer,
+// the line's text the first part of the join's. The line still reads as
+// its own text, terminated: in place when the join is gone, in a buffer of
+// its own while the join holds the shared one. A change to either is the
+// changed one's alone.
+TEST_F(Concatenation, AJoinKeptApartLeavesItsLineAsItWas) {
+  const std::string forty = letters(40);
+  {
+    const RtString line(forty.c_str());
+    RtString joined = rt::concat(line, RtString("cake"));
+    const RtString copy(line);
+    EXPECT_EQ(held(joined), forty + "cake");
+    EXPECT_EQ(text(copy), forty);
+    EXPECT_EQ(text(line), forty);
+    EXPECT_EQ(text(joined), forty + "cake");
+    rt::assign(joined, line);  // shorter than the join: a text of its own
+    EXPECT_EQ(text(joined), forty);
+    rt::assignText(joined, "x");
+    EXPECT_EQ(text(line), forty);
+    EXPECT_EQ(text(copy), forty);
+  }
+  {
+    RtString line(forty.c_str());
+    { const RtString joined = rt::concat(line, RtString("cake")); }
+    const std::size_t heap = rt::heapStringAllocations();
+    EXPECT_EQ(text(line), forty);
+    EXPECT_EQ(rt::heapStringAllocations(), heap);
+    rt::assign(line, rt::concat(line, RtString("tea")));
+    EXPECT_EQ(text(line), forty + "tea");
+  }
+}
+
+// Once a text's address is handed out (cStr, or text read as a pointer),
+// the bytes after it stay as they are: a join takes a buffer of its own.
+// An assignment into the buffer makes a new text there and ends that.
+TEST_F(Concatenation, AHandedOutTextIsNotWrittenAfter) {
+  const std::string forty = letters(40);
+  for (const bool asPointer : {false, true}) {
+    RtString line(forty.c_str());
+    const char* shown = asPointer ? static_cast<char*>(line.text) : rt::cStr(line);
+    const std::size_t heap = rt::heapStringAllocations();
+    RtString joined = rt::concat(line, RtString("cake"));
+    EXPECT_EQ(std::string(shown), forty);
+    EXPECT_EQ(text(joined), forty + "cake");
+    EXPECT_EQ(rt::heapStringAllocations(), heap + 1);
+    rt::assignText(line, letters(30).c_str());
+    rt::assign(line, rt::concat(line, RtString("cake")));
+    EXPECT_EQ(held(line), letters(30) + "cake");
+    EXPECT_EQ(rt::heapStringAllocations(), heap + 1) << asPointer;
+  }
 }
 
 struct SliceCase {
