@@ -36,7 +36,7 @@ void reportBadNumber(const RtString& prompt, const int16_t& startColumn, const i
   const int target = strLen(prompt) + position + startColumn;
   if (target >= leftThreshold) {
     setCursorColumn(columnOf(target - width));
-    platform::screen::write(cStr(messageText));
+    platform::screen::write(detail::terminatedText(messageText));
     platform::screen::put(horizontal);
     platform::screen::put(horizontal);
     platform::screen::put(cornerUpLeft);
@@ -45,7 +45,7 @@ void reportBadNumber(const RtString& prompt, const int16_t& startColumn, const i
     platform::screen::put(cornerUpRight);
     platform::screen::put(horizontal);
     platform::screen::put(horizontal);
-    platform::screen::write(cStr(messageText));
+    platform::screen::write(detail::terminatedText(messageText));
   }
   platform::screen::endLine();
   platform::screen::endLine();

@@ -70,7 +70,7 @@ bool append(Edit& edit, int code) {
 // The character of the previous line at the typed count, if it has one.
 bool recall(Edit& edit) {
   RtString next = strMid(state.previousLine, edit.typed, edit.typed);
-  platform::screen::write(cStr(next));
+  platform::screen::write(detail::terminatedText(next));
   const int16_t length = strLen(next);
   assign(edit.line, concat(edit.line, next));
   edit.typed = static_cast<int16_t>(edit.typed + length);

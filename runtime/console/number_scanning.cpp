@@ -47,7 +47,8 @@ struct Line {
 };
 
 Line lineOf(const RtString& s) {
-  return Line{cStr(s), s.length > longestScanned ? longestScanned : static_cast<int>(s.length)};
+  return Line{detail::terminatedText(s),
+              s.length > longestScanned ? longestScanned : static_cast<int>(s.length)};
 }
 
 int16_t invalidAt(int p) { return static_cast<int16_t>(p + 1); }

@@ -33,7 +33,7 @@ void copyLine(const RtString& text) { writeLine(text); }
 void copyText(const RtString& text) { writeText(text); }
 
 int16_t lengthOf(const RtString& s) {
-  const std::size_t length = std::strlen(cStr(s));
+  const std::size_t length = std::strlen(detail::terminatedText(s));
   return length > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length);
 }
 
@@ -64,7 +64,7 @@ void openOutputFile() {
 void printText(RtString text) {
   const int16_t mode = state.mode;
   if (mode & outputToScreen) {
-    platform::screen::write(cStr(text));
+    platform::screen::write(detail::terminatedText(text));
     platform::screen::endLine();
   }
   if (mode & outputToFile) {
@@ -95,13 +95,13 @@ RtString paddingFor(int16_t length, int16_t count) {
 
 void printTextPadded(RtString text, int16_t count) {
   const int16_t mode = state.mode;
-  if (mode & outputToScreen) platform::screen::write(cStr(text));
+  if (mode & outputToScreen) platform::screen::write(detail::terminatedText(text));
   if (mode & outputToFile) {
     openOutputFile();
     copyText(text);
   }
   RtString pad = paddingFor(lengthOf(text), count);
-  if (mode & outputToScreen) platform::screen::write(cStr(pad));
+  if (mode & outputToScreen) platform::screen::write(detail::terminatedText(pad));
   if (mode & outputToFile) copyText(pad);
   release(pad);
   release(text);

@@ -15,7 +15,9 @@
 namespace rt {
 namespace {
 
-void writePrompt(const RtString& prompt) { platform::screen::write(cStr(prompt)); }
+void writePrompt(const RtString& prompt) {
+  platform::screen::write(detail::terminatedText(prompt));
+}
 
 // The reading loop of both number kinds; scan is scanInteger or scanReal.
 // Returns zero after Esc.

@@ -28,9 +28,11 @@ struct ChannelState {
 };
 ChannelState state;
 
-std::string_view textOf(const RtString& s) { return cStr(s); }
+std::string_view textOf(const RtString& s) { return detail::terminatedText(s); }
 
-int32_t lengthOf(const RtString& s) { return static_cast<int32_t>(std::strlen(cStr(s))); }
+int32_t lengthOf(const RtString& s) {
+  return static_cast<int32_t>(std::strlen(detail::terminatedText(s)));
+}
 
 void storeHandle(int handle) { state.channelHandle = static_cast<int16_t>(handle); }
 
@@ -122,7 +124,7 @@ void openChannel(const RtString& request) {
     return;
   }
   showLine("Error in trying to open channel I -- Unrecognizable request:");
-  showLine(cStr(request));
+  showLine(detail::terminatedText(request));
   endProgram();
 }
 
@@ -139,7 +141,7 @@ void openFile(const RtString& name, int16_t mode) {
                            : -1;
     if (handle < 0) {
       platform::screen::write("Cannot open '");
-      platform::screen::write(cStr(local));
+      platform::screen::write(detail::terminatedText(local));
       showLine("' for input");
       endWithPrompt(-1);
     }
@@ -177,7 +179,8 @@ void readLineLimited(RtString& line, int16_t count, int16_t& ended) {
   // assignText would have copied it there (assignText made the buffer the
   // line's own, shared with no copy).
   char local[joinLimit + 1];
-  char* kept = line.text != nullptr && line.capacity >= joinLimit ? line.text : local;
+  char* kept =
+      !detail::isReleased(line) && line.capacity >= joinLimit ? detail::ownText(line) : local;
   int32_t length = 0;
   const auto keep = [&](const uint8_t* from, int32_t n) {
     const int32_t room = joinLimit - length;  // concat's cap: the rest is dropped
@@ -225,7 +228,7 @@ void readLine(RtString& line, int16_t& ended) {
     return;
   }
   readLineLimited(line, joinLimit, ended);
-  if (ended != 0 && cStr(line)[0] != '\0') {
+  if (ended != 0 && detail::terminatedText(line)[0] != '\0') {
     state.channelEndPending = 1;
     ended = -1;
   }
@@ -233,7 +236,10 @@ void readLine(RtString& line, int16_t& ended) {
 
 void writeText(const RtString& text, int16_t& failed) {
   const int32_t length = lengthOf(text);
-  failed = platform::files::write(state.channelHandle, cStr(text), length) == length ? 0 : 1;
+  failed =
+      platform::files::write(state.channelHandle, detail::terminatedText(text), length) == length
+          ? 0
+          : 1;
 }
 
 void writeText(const RtString& text) {
@@ -243,8 +249,8 @@ void writeText(const RtString& text) {
 
 void writeLine(const RtString& text, int16_t& failed) {
   const int32_t length = lengthOf(text);
-  const platform::files::PairWritten written =
-      platform::files::writePair(state.channelHandle, cStr(text), length, lineEnd, 2);
+  const platform::files::PairWritten written = platform::files::writePair(
+      state.channelHandle, detail::terminatedText(text), length, lineEnd, 2);
   failed = written.first == length && written.second == 2 ? 0 : 1;
 }
 

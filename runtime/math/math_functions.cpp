@@ -117,7 +117,7 @@ RtString moneyText(double x) {
   if (cents < 2147483648.0L) {
     // 2. The dollars as longToText writes them, ".", and two digits.
     auto whole = static_cast<int32_t>(cents);
-    text += cStr(longToText(whole / 100));
+    text += detail::terminatedText(longToText(whole / 100));
     text += '.';
     text += static_cast<char>('0' + whole / 10 % 10);
     text += static_cast<char>('0' + whole % 10);

@@ -17,10 +17,11 @@ namespace {
 RtString shiftedCase(const RtString& text, unsigned char from, unsigned char to, int shift) {
   const std::size_t length = text.length < joinLimit ? text.length : joinLimit;
   RtString result(detail::unfilled, length);
-  const char* source = cStr(text);
+  const char* source = detail::textOf(text);
+  char* const out = detail::ownText(result);
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(source[i]);
-    result.text[i] = static_cast<char>(c >= from && c <= to ? c + shift : c);
+    out[i] = static_cast<char>(c >= from && c <= to ? c + shift : c);
   }
   return result;
 }
@@ -28,7 +29,7 @@ RtString shiftedCase(const RtString& text, unsigned char from, unsigned char to,
 RtString decimal(int32_t value) {
   RtString result(detail::unfilled,
                   static_cast<std::size_t>(platform::numeric::decimalLength(value)));
-  platform::numeric::writeDecimal(value, result.text);
+  platform::numeric::writeDecimal(value, detail::ownText(result));
   return result;
 }
 
@@ -52,7 +53,7 @@ RtString textOf(int16_t value) { return intToText(value); }
 RtString textOf(int32_t value) { return longToText(value); }
 
 int32_t textToLong(RtString text) {
-  const int32_t value = platform::numeric::decimalValue(cStr(text));
+  const int32_t value = platform::numeric::decimalValue(detail::terminatedText(text));
   release(text);
   return value;
 }
@@ -70,7 +71,8 @@ int16_t intOf(RtString text) { return textToInt(std::move(text)); }
 int16_t digitAt(RtString text, int16_t position) {
   int16_t result = -1;
   if (position >= 0 && static_cast<uint32_t>(position) < text.length) {
-    const int16_t c = static_cast<int8_t>(static_cast<unsigned char>(text.text[position]));
+    const int16_t c =
+        static_cast<int8_t>(static_cast<unsigned char>(detail::textOf(text)[position]));
     result = c > '9' ? -1 : static_cast<int16_t>(c - '0');
   }
   release(text);

@@ -182,7 +182,7 @@ double heldReading(Reading r) { return readReal(r); }
 // A text whose steps could overflow is read again with the traps held:
 // changing their settings costs more than the reading itself.
 [[gnu::noinline]] double steppedReading(const RtString& text) {
-  const char* s = cStr(text);
+  const char* s = detail::terminatedText(text);
   const std::size_t length = text.length;
   Reading quick{s, length, false};
   const double value = readReal(quick);

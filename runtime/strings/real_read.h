@@ -36,13 +36,13 @@ namespace detail {
 // so there a short text is copied into copy first.
 inline const char* plainTextBytes(const RtString& s, char (&copy)[16]) {
   if (s.length == 0 || s.length > 31) return nullptr;
-  if (s.length > static_cast<uint32_t>(localCapacity)) return s.text;
+  if (s.length > static_cast<uint32_t>(localCapacity)) return textOf(s);
 #ifdef TOVRIN_STRING_ASAN
-  for (std::size_t i = 0; i < sizeof copy; ++i) copy[i] = i < s.length ? s.text[i] : '\0';
+  for (std::size_t i = 0; i < sizeof copy; ++i) copy[i] = i < s.length ? textOf(s)[i] : '\0';
   return copy;
 #else
   (void)copy;
-  return s.text;
+  return textOf(s);
 #endif
 }
 }  // namespace detail

@@ -66,7 +66,7 @@ void assignBytes(RtString& target, const char* text, std::size_t length) {
     if (length <= static_cast<std::size_t>(localCapacity)) {  // from inside the value, to inside
       char* const held = target.text.heap;  // a buffer the value was copied from, or noText
       detail::placeBuffer(target, length);
-      std::memmove(target.text, text, length);
+      std::memmove(detail::ownText(target), text, length);
       detail::letGo(held);
       return;
     }
@@ -77,7 +77,7 @@ void assignBytes(RtString& target, const char* text, std::size_t length) {
     replaceBuffer(target, text, length, capacity);
     return;
   }
-  char* const into = heldInside(target) ? detail::localText(target) : target.text.heap;
+  char* const into = detail::ownText(target);
   if (heldInside(target)) UNPOISON(target.local, length + 1);
   std::memmove(into, text, length);
   into[length] = '\0';
@@ -87,9 +87,6 @@ void assignBytes(RtString& target, const char* text, std::size_t length) {
     detail::bufferOf(into)->room &= ~detail::handedOut;
   target.length = static_cast<uint32_t>(length);
 }
-
-// A text read to its terminator within the call, its address not kept.
-const char* read(const RtString& s) { return detail::isReleased(s) ? "" : detail::terminated(s); }
 
 int16_t orderOf(const char* left, const char* right, bool foldCase) {
   auto fold = [foldCase](unsigned char c) -> int {
@@ -138,7 +135,7 @@ RtString joinCopied(const RtString& left, const char* right, std::size_t rightLe
     result.length = static_cast<uint32_t>(length);
     result.capacity = capacityFor(length);
   }
-  char* const text = heldInside(result) ? localText(result) : result.text.heap;
+  char* const text = ownText(result);
   copyBytes(text, textOf(left), leftLength);
   if (rightLength <= fewBytes)
     copyFew(text + leftLength, right, rightLength);  // a word: no call
@@ -250,31 +247,32 @@ int16_t equals(const RtString& left, RtString right) {
 }
 
 int16_t compareText(const RtString& left, const char* right) {
-  return orderOf(read(left), right != nullptr ? right : "", false);
+  return orderOf(detail::terminatedText(left), right != nullptr ? right : "", false);
 }
 
 int16_t compare(const RtString& left, RtString right) {
-  const int16_t result = compareText(left, read(right));
+  const int16_t result = compareText(left, detail::terminatedText(right));
   release(right);
   return result;
 }
 
 int16_t equalsTextNoCase(const RtString& left, const char* right) {
-  return orderOf(read(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
+  return orderOf(detail::terminatedText(left), right != nullptr ? right : "", true) == 0 ? 1 : 0;
 }
 
 int16_t equalsNoCase(const RtString& left, RtString right) {
-  const int16_t result = left.length == right.length ? equalsTextNoCase(left, read(right)) : 0;
+  const int16_t result =
+      left.length == right.length ? equalsTextNoCase(left, detail::terminatedText(right)) : 0;
   release(right);
   return result;
 }
 
 int16_t compareTextNoCase(const RtString& left, const char* right) {
-  return orderOf(read(left), right != nullptr ? right : "", true);
+  return orderOf(detail::terminatedText(left), right != nullptr ? right : "", true);
 }
 
 int16_t compareNoCase(const RtString& left, RtString right) {
-  const int16_t result = compareTextNoCase(left, read(right));
+  const int16_t result = compareTextNoCase(left, detail::terminatedText(right));
   release(right);
   return result;
 }

@@ -450,6 +450,15 @@ inline char* handOut(const RtString& s) {
   return s.text.heap;
 }
 
+// The text with its terminator for the runtime's own readers, which keep
+// no address of it after the call: "" for a released value, as from cStr,
+// and no mark on the buffer.
+inline const char* terminatedText(const RtString& s) { return isReleased(s) ? "" : terminated(s); }
+
+// The bytes that the runtime's own builders write: a new value's, or one
+// whose buffer is its own.
+inline char* ownText(RtString& s) { return heldInside(s) ? localText(s) : s.text.heap; }
+
 // text is the value's first member, so its address is the value's.
 inline TextAddress::operator char*() const noexcept {
   const auto* s = reinterpret_cast<const RtString*>(this);

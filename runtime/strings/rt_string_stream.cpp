@@ -8,6 +8,8 @@
 
 namespace rt {
 
-std::ostream& operator<<(std::ostream& out, const RtString& s) { return out << cStr(s); }
+std::ostream& operator<<(std::ostream& out, const RtString& s) {
+  return out << detail::terminatedText(s);
+}
 
 }  // namespace rt

@@ -290,7 +290,8 @@ TEST_F(Concatenation, AVariableGrownByJoinsKeepsItsCapacity) {
 // A join assigned to the line it starts with is written after the line's
 // text in the line's own buffer: once the line is long, a word joined takes
 // no buffer, whether the word is a variable held inside its value, one with
-// a heap buffer, or a literal.
+// a heap buffer, or a literal. The runtime's own readers of the line (here
+// a stream and a comparison) keep no address of it and leave it so.
 TEST_F(Concatenation, ALongLineGrowsInItsOwnBuffer) {
   RtString line(letters(200).c_str());
   rt::assignText(line, "The Tovrin gives ");
@@ -303,6 +304,10 @@ TEST_F(Concatenation, ALongLineGrowsInItsOwnBuffer) {
     rt::assign(line, rt::concatText(line, "tea, "));
     expected += held(word) + "tea, ";
     EXPECT_EQ(held(line), expected);
+    std::ostringstream shown;
+    shown << line;
+    EXPECT_EQ(shown.str(), expected);
+    EXPECT_EQ(rt::compareText(line, expected.c_str()), 0);
   }
   EXPECT_EQ(rt::heapStringAllocations(), heap);
   EXPECT_EQ(line.capacity, 200);
