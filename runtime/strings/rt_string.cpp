@@ -136,7 +136,10 @@ RtString joinCopied(const RtString& left, const char* right, std::size_t rightLe
     result.capacity = capacityFor(length);
   }
   char* const text = ownText(result);
-  copyBytes(text, textOf(left), leftLength);
+  if (leftLength <= fewBytes)
+    copyFew(text, textOf(left), leftLength);
+  else
+    copyBytes(text, textOf(left), leftLength);
   if (rightLength <= fewBytes)
     copyFew(text + leftLength, right, rightLength);  // a word: no call
   else

@@ -634,6 +634,19 @@ inline RtString appendAfter(const RtString& left, const char* right, std::size_t
   return sharedJoin(left, length);
 }
 
+// A text held inside value, with its terminator, written in place of the
+// text of a heap buffer that is the writer's alone and has room for 16
+// bytes: an address handed out was for the text it replaces.
+inline void placeShort(char* text, const RtString& value) {
+#ifdef TOVRIN_STRING_ASAN
+  unpoisonBytes(text, value.length + 1);
+  std::memcpy(text, value.local, value.length + 1);
+#else
+  std::memcpy(text, value.local, sizeof value.local);
+#endif
+  bufferOf(text)->room &= ~handedOut;
+}
+
 // Both concatenations: left, then as much of right as keeps the join at
 // 256 characters. A line grown word by word takes no copy of itself: the
 // word is written after the line's text in the line's own buffer, and the
@@ -674,14 +687,22 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
 }
 
 // A join assigned to the variable it starts with, written in the
-// variable's buffer after its text, becomes the variable's text there; the
-// other cases are assignValue's.
+// variable's buffer after its text, becomes the variable's text there; a
+// short text goes into a heap buffer of the variable's own in one move of
+// 16 bytes; the other cases are assignValue's.
 inline void assign(RtString& target, RtString value) {
   if (!detail::heldInside(target) && !detail::heldInside(value) &&
       value.text.heap == target.text.heap && value.length >= target.length) {
     target.length = value.length;
     if (target.capacity < static_cast<int32_t>(value.length))
       target.capacity = detail::capacityFor(value.length);
+    release(value);
+    return;
+  }
+  if (!detail::heldInside(target) && detail::heldInside(value) && !detail::isReleased(value) &&
+      !detail::shared(target)) {
+    detail::placeShort(target.text.heap, value);
+    target.length = value.length;
     release(value);
     return;
   }
