@@ -84,7 +84,7 @@ void assignBytes(RtString& target, const char* text, std::size_t length) {
   if (heldInside(target))
     detail::poisonLocal(target, length + 1);
   else  // the buffer is the target's alone: an address handed out was for the text replaced
-    detail::bufferOf(into)->room &= ~detail::handedOut;
+    detail::clearHandedOut(detail::bufferOf(into));
   target.length = static_cast<uint32_t>(length);
 }
 

@@ -178,6 +178,10 @@ inline constexpr Holds handedOut = Holds{1} << 63;
 inline std::size_t roomOf(const HeapBuffer* buffer) {
   return static_cast<std::size_t>(buffer->room & ~handedOut);
 }
+// Written only when set: most buffers never hand their address out.
+inline void clearHandedOut(HeapBuffer* buffer) {
+  if ((buffer->room & handedOut) != 0) buffer->room &= ~handedOut;
+}
 inline HeapBuffer* bufferOf(const char* text) {
   return reinterpret_cast<HeapBuffer*>(const_cast<char*>(text) - sizeof(HeapBuffer));
 }
@@ -372,17 +376,27 @@ inline void construct(RtString& s, const char* text, std::size_t length) {
 }
 
 // A copy of a short text: its 16 bytes at once, which every buffer that can
-// hold it has (the sanitizer build copies only the text and terminator). A
-// released source's copy is empty.
+// hold it has, with the ones from its length on cleared (the sanitizer
+// build copies only the text and writes the terminator). A released
+// source's copy is empty.
 inline void copyShort(RtString& s, const RtString& source) {
   unpoisonLocal(s);
   if (isReleased(source)) {
     s.local[0] = '\0';
   } else {
 #ifdef TOVRIN_STRING_ASAN
-    std::memcpy(s.local, textOf(source), source.length + 1);
+    std::memcpy(s.local, textOf(source), source.length);
+    s.local[source.length] = u8'\0';
 #else
-    std::memcpy(s.local, textOf(source), sizeof s.local);
+    // The bytes from the length on are cleared in a register: a heap
+    // text's terminator may have been written over (see join), and a store
+    // of its own would keep every copy in memory.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    static constexpr Bytes positions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    Bytes bytes;
+    std::memcpy(&bytes, textOf(source), sizeof bytes);
+    bytes &= reinterpret_cast<Bytes>(positions < static_cast<unsigned char>(s.length));
+    std::memcpy(s.local, &bytes, sizeof s.local);
 #endif
   }
   poisonLocal(s, s.length + 1);
@@ -598,13 +612,15 @@ RtString joinCopied(const RtString& left, const char* right, std::size_t rightLe
 void assignValue(RtString& target, RtString& value);
 RtString concatOther(const RtString& left, RtString& right);
 
-// Whether a join of length characters can be written in left's own buffer
-// after its text: a long text (so that every copy of it shares the buffer
-// and no copy of a text held inside reads the bytes after it), in a buffer
-// no other value holds and whose address was not handed out, with room for
-// the join.
+// Whether a join of length characters, a long text (a short one is held
+// inside its value), can be written after left's text in left's own heap
+// buffer: one no other value holds and whose address was not handed out,
+// with room for the join. Not after an empty text, whose first byte, its
+// terminator, is read as its first code. A copy held inside its value
+// clears the bytes from its length on (copyShort).
 inline bool writableAfter(const RtString& left, std::size_t length) {
-  if (heldInside(left) || left.length <= static_cast<uint32_t>(localCapacity)) return false;
+  if (heldInside(left) || left.length == 0 || length <= static_cast<std::size_t>(localCapacity))
+    return false;
   const HeapBuffer* const buffer = bufferOf(left.text.heap);
   const Holds room = buffer->room;
   return buffer->holders == 1 && room > length && (room & handedOut) == 0;
@@ -644,7 +660,7 @@ inline void placeShort(char* text, const RtString& value) {
 #else
   std::memcpy(text, value.local, sizeof value.local);
 #endif
-  bufferOf(text)->room &= ~handedOut;
+  clearHandedOut(bufferOf(text));
 }
 
 // Both concatenations: left, then as much of right as keeps the join at
@@ -660,15 +676,46 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
 
 }  // namespace detail
 
+namespace detail {
+// The join of two texts of 15 characters or fewer in all, right held
+// inside its value, built in registers from the 16 bytes of each (left's
+// are inside its value or in a heap buffer of more than 16 bytes): right's
+// bytes, its terminator among them, go after left's first length bytes.
+// right is released before the join is stored, as in concat.
+inline RtString shortJoin(const RtString& left, RtString& right) {
+  const std::size_t leftLength = left.length, length = leftLength + right.length;
+#ifdef TOVRIN_STRING_ASAN
+  RtString result(unfilled, length);
+  copyFew(localText(result), textOf(left), leftLength);
+  copyFew(localText(result) + leftLength, textOf(right), right.length);
+  release(right);
+#else
+  using Bytes = unsigned __int128;
+  Bytes l, r;
+  std::memcpy(&l, textOf(left), sizeof l);
+  std::memcpy(&r, right.local, sizeof r);
+  release(right);
+  const Bytes kept = leftLength == 0 ? 0 : l & ((Bytes{1} << (8 * leftLength)) - 1);
+  const Bytes joined = kept | (r << (8 * leftLength));
+  RtString result(unfilled, length);
+  std::memcpy(result.local, &joined, sizeof result.local);
+#endif
+  return result;
+}
+}  // namespace detail
+
 // A word held inside its value is written after the line in one move of
 // all its 16 bytes, its terminator among them, and the argument is
 // released before the line's bytes are written: the compiler then sees the
-// argument's copy and release undo each other. Always inline, with the
-// other cases a call, so that a program's line grown by joins is.
+// argument's copy and release undo each other. A join of 15 characters or
+// fewer is built in registers. Always inline, with the other cases a call,
+// so that a program's line grown by joins is.
 [[gnu::always_inline]] inline RtString concat(const RtString& left, RtString right) {
   const std::size_t length = left.length + right.length;
-  if (!detail::heldInside(right) || detail::isReleased(right) || length > joinLimit ||
-      !detail::writableAfter(left, left.length + detail::fewBytes - 1))
+  if (!detail::heldInside(right) || detail::isReleased(right) || detail::isReleased(left))
+    return detail::concatOther(left, right);
+  if (length <= static_cast<std::size_t>(localCapacity)) return detail::shortJoin(left, right);
+  if (length > joinLimit || !detail::writableAfter(left, left.length + detail::fewBytes - 1))
     return detail::concatOther(left, right);
   char* const after = left.text.heap + left.length;
 #ifdef TOVRIN_STRING_ASAN

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/strings/substrings.h"
 #include "support/fixture.h"
 #include "support/string_buffers.h"
 
@@ -343,6 +344,47 @@ TEST_F(Concatenation, AJoinKeptApartLeavesItsLineAsItWas) {
     EXPECT_EQ(rt::heapStringAllocations(), heap);
     rt::assign(line, rt::concat(line, RtString("tea")));
     EXPECT_EQ(text(line), forty + "tea");
+  }
+}
+
+// A short line in a heap buffer (one grown shorter) is written after too
+// when the join is long. A copy of it, held inside the copy, ends at its
+// own length however the bytes after it read, and an empty line is never
+// written after: its first byte is its terminator, which a value handed
+// over whole reads as its first code.
+TEST_F(Concatenation, AShortLineWrittenAfterKeepsItsCopiesWhole) {
+  RtString line(letters(40).c_str());
+  rt::assignText(line, "The Tovrin ");
+  const std::size_t heap = rt::heapStringAllocations();
+  const RtString joined = rt::concat(line, RtString("gives"));  // 16: a long join
+  const RtString copy(line);
+  EXPECT_EQ(rt::heapStringAllocations(), heap);
+  EXPECT_EQ(held(joined), "The Tovrin gives");
+  EXPECT_EQ(text(copy), "The Tovrin ");
+  EXPECT_EQ(text(line), "The Tovrin ");
+
+  RtString empty(letters(40).c_str());
+  rt::assignText(empty, "");
+  const RtString long16 = rt::concat(empty, RtString(letters(16).c_str()));
+  EXPECT_EQ(text(long16), letters(16));
+  EXPECT_EQ(rt::strAsc(std::move(empty)), 0);
+}
+
+// Joins of 15 characters or fewer in all are held inside the result,
+// whether the left text is inside its value or in a heap buffer.
+TEST_F(Concatenation, ShortJoinsFromEitherPlace) {
+  for (const int n : {0, 1, 7, 8, 14, 15}) {
+    for (const int m : {0, 1, 8, 15 - n}) {
+      if (n + m > 15) continue;
+      const std::string l = letters(n), r = letters(m, 'A');
+      RtString inHeap(letters(40).c_str());
+      rt::assignText(inHeap, l.c_str());
+      for (const RtString& left : {RtString(l.c_str()), inHeap}) {
+        const RtString joined = rt::concat(left, RtString(r.c_str()));
+        EXPECT_EQ(text(joined), l + r) << n << " + " << m;
+        EXPECT_EQ(joined.capacity, n + m);
+      }
+    }
   }
 }
 
