@@ -682,7 +682,7 @@ namespace detail {
 // are inside its value or in a heap buffer of more than 16 bytes): right's
 // bytes, its terminator among them, go after left's first length bytes.
 // right is released before the join is stored, as in concat.
-inline RtString shortJoin(const RtString& left, RtString& right) {
+[[gnu::always_inline]] inline RtString shortJoin(const RtString& left, RtString& right) {
   const std::size_t leftLength = left.length, length = leftLength + right.length;
 #ifdef TOVRIN_STRING_ASAN
   RtString result(unfilled, length);
@@ -737,7 +737,7 @@ inline RtString shortJoin(const RtString& left, RtString& right) {
 // variable's buffer after its text, becomes the variable's text there; a
 // short text goes into a heap buffer of the variable's own in one move of
 // 16 bytes; the other cases are assignValue's.
-inline void assign(RtString& target, RtString value) {
+[[gnu::always_inline]] inline void assign(RtString& target, RtString value) {
   if (!detail::heldInside(target) && !detail::heldInside(value) &&
       value.text.heap == target.text.heap && value.length >= target.length) {
     target.length = value.length;
