@@ -103,10 +103,8 @@ int16_t orderOf(const char* left, const char* right, bool foldCase) {
 
 namespace detail {
 
-// memcpy itself, where the compiler can bound the size: it would expand
-// such a copy into a "rep movs", which is slow to start for a line's bytes.
-// The empty asm hides the bound (the join's 256) that it would otherwise
-// carry in from the callers.
+// The empty asm hides the bound (the join's 256, the slice's 257) that the
+// compiler would otherwise carry in from the callers.
 void copyBytes(char* to, const char* from, std::size_t n) noexcept {
   asm("" : "+r"(n));
   std::memcpy(to, from, n);

@@ -340,6 +340,11 @@ inline void copyFew(char* to, const char* from, std::size_t n) {
   }
 }
 
+// n bytes from `from` to `to` by a call to memcpy, whatever bound the
+// compiler knows for n: a copy it expands itself becomes a "rep movs",
+// slow to start for a line's bytes.
+void copyBytes(char* to, const char* from, std::size_t n) noexcept;
+
 // Gives s the buffer for length characters, the one of the capacity for
 // length, with the terminator after them; the caller writes the characters.
 inline void placeBuffer(RtString& s, std::size_t length) {
@@ -371,7 +376,7 @@ inline void construct(RtString& s, const char* text, std::size_t length) {
   if (length <= static_cast<std::size_t>(localCapacity))
     copyFew(localText(s), text, length);
   else
-    std::memcpy(s.text.heap, text, length);
+    copyBytes(s.text.heap, text, length);
   ++valuesAlive;  // after the bytes: a read of them cannot see the count, so the compiler knows
 }
 
@@ -607,7 +612,6 @@ inline RtString charAt(const RtString& s, int16_t position) {
 
 namespace detail {
 
-void copyBytes(char* to, const char* from, std::size_t n) noexcept;
 RtString joinCopied(const RtString& left, const char* right, std::size_t rightLength);
 void assignValue(RtString& target, RtString& value);
 RtString concatOther(const RtString& left, RtString& right);
