@@ -190,12 +190,14 @@ void assignText(RtString& target, const char* text) {
   assignBytes(target, source, std::strlen(source));
 }
 
-// The assignment's other cases: the argument's heap buffer becomes the target's, without a copy,
-// where a buffer of the target's own would have the same text and capacity: for a longer text than
-// the target holds (shared or not: the target's capacity becomes the text's length, as a new
-// buffer's would), and for one that fits when the buffer is the argument's alone and has room for
-// the target's capacity, which the target keeps. A value sharing the target's own buffer has its
-// text already, or a join's longer one written after it (see join).
+// The assignment's cases that are not in place (see assign). The
+// argument's heap buffer becomes the target's, without a copy, where a
+// buffer of the target's own would have the same text and capacity: for a
+// longer text than the target holds (shared or not: the target's capacity
+// becomes the text's length, as a new buffer's would), and for one that
+// fits when the buffer is the argument's alone and has room for the
+// target's capacity, which the target keeps. A value sharing the target's
+// buffer with a shorter text than the target's is copied like any other.
 void detail::assignValue(RtString& target, RtString& value) {
   if (detail::isReleased(target) || heldInside(value)) {
     assignBytes(target, detail::textOf(value), value.length);

@@ -678,9 +678,6 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
   return joinCopied(left, right, rightLength);
 }
 
-}  // namespace detail
-
-namespace detail {
 // The join of two texts of 15 characters or fewer in all, right held
 // inside its value, built in registers from the 16 bytes of each (left's
 // are inside its value or in a heap buffer of more than 16 bytes): right's
