@@ -463,10 +463,9 @@ inline const char* terminated(const RtString& s) {
 // The same, for an address handed out: the text stays as it is until the
 // value is next assigned or released (see handedOut).
 inline char* handOut(const RtString& s) {
-  if (heldInside(s)) return localText(const_cast<RtString&>(s));
-  if (s.text.heap[s.length] != '\0') restoreTerminator(s);
-  bufferOf(s.text.heap)->room |= handedOut;
-  return s.text.heap;
+  char* const text = const_cast<char*>(terminated(s));
+  if (!heldInside(s)) bufferOf(text)->room |= handedOut;
+  return text;
 }
 
 // The text with its terminator for the runtime's own readers, which keep
