@@ -91,8 +91,10 @@ inline int16_t strAsc(RtString text) {
 }
 
 namespace detail {
-// Whether sought (m > 0 bytes) occurs in text (n bytes).
-bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m);
+// Whether sought (m > 0 bytes) occurs in text (n bytes). It only reads:
+// told so, the compiler knows the counts of the copies around the call
+// unchanged after it, and lets them go without reading them again.
+[[gnu::pure]] bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m);
 }  // namespace detail
 
 // An empty sought is found at the start of any text, and its copy is empty.
