@@ -185,7 +185,7 @@ RtString& RtString::operator=(const RtString& source) {
   return *this;
 }
 
-void assignText(RtString& target, const char* text) {
+void detail::assignTextOther(RtString& target, const char* text) {
   const char* source = text != nullptr ? text : "";
   assignBytes(target, source, std::strlen(source));
 }

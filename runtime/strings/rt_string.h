@@ -107,7 +107,7 @@ inline const char* cStr(const RtString& s);
 // buffer is the target's alone; a shared one is first replaced by one of
 // the target's own. After assignText the buffer is the target's own, for a
 // reader of the runtime to fill in place up to its capacity.
-void assignText(RtString& target, const char* text);
+inline void assignText(RtString& target, const char* text);
 inline void assign(RtString& target, RtString value);
 
 RtString concatText(const RtString& left, const char* right);
@@ -735,6 +735,23 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
   std::memcpy(after + 8, &b, 8);
 #endif
   return detail::sharedJoin(left, length);
+}
+
+namespace detail {
+void assignTextOther(RtString& target, const char* text);
+}
+
+// A line emptied in a heap buffer of its own, as a loop that builds a line
+// does before each one, takes two stores; the other cases are a call.
+inline void assignText(RtString& target, const char* text) {
+  if (text != nullptr && text[0] == '\0' && !detail::heldInside(target) &&
+      !detail::shared(target)) {
+    target.text.heap[0] = '\0';
+    target.length = 0;
+    detail::clearHandedOut(detail::bufferOf(target.text.heap));
+    return;
+  }
+  detail::assignTextOther(target, text);
 }
 
 // A join assigned to the variable it starts with, written in the

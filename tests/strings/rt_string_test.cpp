@@ -125,6 +125,31 @@ TEST_F(RtStringValue, CopiesShareALongTextUntilOneOfThemChanges) {
   EXPECT_EQ(rt::heapStringAllocations(), heap + 2);
 }
 
+// A line emptied, as a loop that builds lines does before each, keeps its
+// own buffer; one that shares the buffer with a copy takes one of its own
+// and leaves the copy its text.
+TEST_F(RtStringValue, AnEmptiedLineKeepsItsOwnBufferOnly) {
+  const std::string forty = letters(40);
+  RtString line(forty.c_str());
+  const std::size_t heap = rt::heapStringAllocations();
+  char* const own = line.text.heap;
+  rt::assignText(line, "");
+  EXPECT_EQ(line.text.heap, own);
+  EXPECT_EQ(held(line), "");
+  EXPECT_EQ(text(line), "");
+  EXPECT_EQ(line.capacity, 40);
+  EXPECT_EQ(rt::heapStringAllocations(), heap);
+
+  rt::assignText(line, forty.c_str());
+  const RtString copy(line);
+  rt::assignText(line, "");
+  EXPECT_NE(line.text.heap, copy.text.heap);
+  EXPECT_EQ(held(line), "");
+  EXPECT_EQ(held(copy), forty);
+  EXPECT_EQ(text(copy), forty);
+  EXPECT_EQ(rt::heapStringAllocations(), heap + 1);
+}
+
 // An assignment of a long variable to a shorter one shares the variable's
 // buffer, as a copy does; a change to either is then the changed one's alone.
 TEST_F(RtStringValue, AssignedLongTextsAreSharedToo) {
