@@ -370,8 +370,10 @@ inline void makeBuffer(RtString& s, std::size_t length) {
 }
 
 // Makes s hold length bytes of text (none of them 0): a new value's
-// construction.
-inline void construct(RtString& s, const char* text, std::size_t length) {
+// construction. Always inline, as the constructor from a measured text
+// is: clang had kept both as calls in a slice, and with them the copy of
+// the sliced text and its hold in memory.
+[[gnu::always_inline]] inline void construct(RtString& s, const char* text, std::size_t length) {
   placeBuffer(s, length);
   if (length <= static_cast<std::size_t>(localCapacity))
     copyFew(localText(s), text, length);
@@ -497,7 +499,7 @@ inline RtString::RtString(const char* terminated) {
   detail::construct(*this, source, std::strlen(source));
 }
 
-inline RtString::RtString(const char* source, std::size_t count) {
+[[gnu::always_inline]] inline RtString::RtString(const char* source, std::size_t count) {
   detail::construct(*this, source, count);
 }
 
