@@ -617,8 +617,10 @@ inline RtString charAt(const RtString& s, int16_t position) {
 
 namespace detail {
 
+// The cases of the inline joins and assignments below that are calls.
 RtString joinCopied(const RtString& left, const char* right, std::size_t rightLength);
 void assignValue(RtString& target, RtString& value);
+void assignTextOther(RtString& target, const char* text);
 RtString concatOther(const RtString& left, RtString& right);
 
 // Whether a join of length characters, a long text (a short one is held
@@ -737,10 +739,6 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
   std::memcpy(after + 8, &b, 8);
 #endif
   return detail::sharedJoin(left, length);
-}
-
-namespace detail {
-void assignTextOther(RtString& target, const char* text);
 }
 
 // A line emptied in a heap buffer of its own, as a loop that builds a line
