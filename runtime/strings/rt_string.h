@@ -494,7 +494,11 @@ inline RtString::RtString() : text{detail::noText()}, capacity(0), length(0) {
   detail::poisonLocal(*this, 1);
 }
 
-inline RtString::RtString(const char* terminated) {
+// Always inline, as the one from a measured text is: a literal's length
+// is then known where it is built, and clang, which had kept this one a
+// call, no longer gives the new value's address away, so that it can keep
+// a variable made from a text in registers across a loop.
+[[gnu::always_inline]] inline RtString::RtString(const char* terminated) {
   const char* source = terminated != nullptr ? terminated : "";
   detail::construct(*this, source, std::strlen(source));
 }
