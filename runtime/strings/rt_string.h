@@ -557,6 +557,37 @@ inline void release(RtString& s) {
   --detail::valuesAlive;
 }
 
+namespace detail {
+// A by-value argument's hold let go of before the operation reads its
+// text, when another value still holds the text, as the variable a copy
+// was made of does until the call returns. The copy's hold and this
+// release are then side by side, and the compiler keeps neither, even
+// where the operation then makes a call (the heap buffer of a long slice).
+// The last hold, a temporary's handed over, is kept until endArgument,
+// after the text is read. The argument counts as released from here on.
+// True when the hold is let go of.
+inline bool letGoEarly(RtString& s) {
+  if (isReleased(s)) return false;
+  --valuesAlive;
+  HeapBuffer* const buffer = bufferOf(s.text.heap);
+  const Holds counted = holdsOn(s.text.heap);
+  const Holds holders = buffer->holders;
+  if (counted != 0 && holders == counted) return false;
+  Holds left;
+  __builtin_sub_overflow(holders, counted, &left);
+  buffer->holders = left;
+  return true;
+}
+
+// The release of an argument given to letGoEarly: its hold let go of now
+// unless it was then, and the record marked released.
+inline void endArgument(RtString& s, bool letGone) {
+  if (isReleased(s)) return;
+  if (!letGone) letGo(s.text.heap);
+  markReleased(s);
+}
+}  // namespace detail
+
 inline RtString::~RtString() {
   release(*this);
   detail::unpoisonLocal(*this);

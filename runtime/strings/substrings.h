@@ -60,14 +60,16 @@ inline int16_t firstCode(const RtString& s) {
   const int16_t last = position > INT16_MAX - (sliceLimit - 1)
                            ? INT16_MAX
                            : static_cast<int16_t>(position + sliceLimit - 1);
+  const bool letGone = detail::letGoEarly(text);
   RtString result = slice(text, position, last);
-  release(text);
+  detail::endArgument(text, letGone);
   return result;
 }
 
 [[gnu::always_inline]] inline RtString strMid(RtString text, int16_t first, int16_t last) {
+  const bool letGone = detail::letGoEarly(text);
   RtString result = slice(text, first, last);
-  release(text);
+  detail::endArgument(text, letGone);
   return result;
 }
 
@@ -101,12 +103,20 @@ namespace detail {
 // Always inline, as the slices are: clang would otherwise keep it a call,
 // with both copies made in memory and their counts written.
 [[gnu::always_inline]] inline RtString strFind(RtString text, RtString sought) {
+  // The holds are let go of from the argument made last: its hold is then
+  // the last count written before the release. G++ makes a call's
+  // arguments from the last to the first, clang from the first.
+#ifdef __clang__
+  const bool soughtGone = detail::letGoEarly(sought), textGone = detail::letGoEarly(text);
+#else
+  const bool textGone = detail::letGoEarly(text), soughtGone = detail::letGoEarly(sought);
+#endif
   const std::size_t m = sought.length;
   const bool found =
       m > 0 && detail::occurs(detail::textOf(text), text.length, detail::textOf(sought), m);
   RtString result = found ? RtString(static_cast<const RtString&>(sought)) : RtString();
-  release(text);
-  release(sought);
+  detail::endArgument(text, textGone);
+  detail::endArgument(sought, soughtGone);
   return result;
 }
 

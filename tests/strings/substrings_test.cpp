@@ -220,4 +220,29 @@ TEST_F(PassingConvention, ArgumentsAreReleasedOnEveryPath) {
   EXPECT_EQ(text(wor), "wor");
 }
 
+// A long variable passed by value lends its buffer to the call's copy,
+// which lets it go again on every path, so the variable is left the
+// buffer's only holder; an argument that is the only holder (a temporary)
+// keeps the buffer until its text has been read.
+TEST_F(PassingConvention, LongArgumentsLeaveTheBufferAsItWas) {
+  const std::string long40 = letters(40);
+  RtString line(long40.c_str()), sought(long40.substr(10, 20).c_str());
+  const std::size_t none = rt::liveStringBuffers(), result = none + 1;
+  EXPECT_EQ(BUFFERS_DURING(rt::strMid(line, 3, 30)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strMid(line, 50, 60)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFrom(line, 5)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFind(line, sought)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFind(sought, line)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::strFind(line, line)), result);
+  EXPECT_EQ(text(rt::strMid(RtString(long40.c_str()), 3, 30)), long40.substr(3, 28));
+  EXPECT_EQ(text(rt::strFind(RtString(long40.c_str()), RtString(sought))), text(sought));
+  EXPECT_EQ(text(rt::strFind(RtString(line), std::move(sought))), long40.substr(10, 20));
+  EXPECT_EQ(rt::liveStringBuffers(), none - 1);
+  // Alone in its buffer again, the line takes a shorter text in place.
+  const std::size_t taken = rt::heapStringAllocations();
+  rt::assignText(line, long40.substr(0, 30).c_str());
+  EXPECT_EQ(rt::heapStringAllocations(), taken);
+  EXPECT_EQ(text(line), long40.substr(0, 30));
+}
+
 }  // namespace
