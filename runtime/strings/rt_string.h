@@ -799,7 +799,10 @@ inline void assignText(RtString& target, const char* text) {
     target.length = value.length;
     if (target.capacity < static_cast<int32_t>(value.length))
       target.capacity = detail::capacityFor(value.length);
-    release(value);
+    // Both hold the buffer, so the value's hold is not the last: no test.
+    --detail::bufferOf(value.text.heap)->holders;
+    detail::markReleased(value);
+    --detail::valuesAlive;
     return;
   }
   if (!detail::heldInside(target) && detail::heldInside(value) && !detail::isReleased(value) &&
