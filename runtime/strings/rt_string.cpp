@@ -228,10 +228,16 @@ void detail::assignValue(RtString& target, RtString& value) {
   --detail::valuesAlive;  // the argument is released
 }
 
-RtString detail::concatOther(const RtString& left, RtString& right) {
-  RtString result = join(left, textOf(right), right.length);
-  release(right);
-  return result;
+RtString detail::joinOther(const RtString& left, const char* right, std::size_t rightLength) {
+  return join(left, right, rightLength);
+}
+
+RtString detail::joinWord(const RtString& left, uint64_t low, uint64_t high,
+                          std::size_t wordLength) {
+  char word[fewBytes];
+  std::memcpy(word, &low, 8);
+  std::memcpy(word + 8, &high, 8);
+  return join(left, word, wordLength);
 }
 
 RtString concatText(const RtString& left, const char* right) {

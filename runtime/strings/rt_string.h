@@ -42,6 +42,17 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+// The release and the destructor are always inline with g++: it would
+// keep them a call on the paths that unwind an exception, and that call
+// takes the value's address, so that every string of the function, a
+// call's copy included, would stay in memory. Clang inlines them where it
+// pays, and made a long slice slower with them forced inline.
+#if defined(__clang__)
+#define TOVRIN_STRING_RELEASE inline
+#else
+#define TOVRIN_STRING_RELEASE [[gnu::always_inline]] inline
+#endif
+
 namespace rt {
 
 // The longest text held inside the value.
@@ -550,7 +561,7 @@ inline RtString& RtString::operator=(RtString&& source) noexcept {
   return *this;
 }
 
-inline void release(RtString& s) {
+TOVRIN_STRING_RELEASE void release(RtString& s) {
   if (detail::isReleased(s)) return;
   detail::letGo(s.text.heap);
   detail::markReleased(s);
@@ -588,7 +599,7 @@ inline void endArgument(RtString& s, bool letGone) {
 }
 }  // namespace detail
 
-inline RtString::~RtString() {
+TOVRIN_STRING_RELEASE RtString::~RtString() {
   release(*this);
   detail::unpoisonLocal(*this);
 }
@@ -656,7 +667,10 @@ namespace detail {
 RtString joinCopied(const RtString& left, const char* right, std::size_t rightLength);
 void assignValue(RtString& target, RtString& value);
 void assignTextOther(RtString& target, const char* text);
-RtString concatOther(const RtString& left, RtString& right);
+// join as a call, and the same with a word's 16 bytes, its terminator
+// among them, in two registers.
+RtString joinOther(const RtString& left, const char* right, std::size_t rightLength);
+RtString joinWord(const RtString& left, uint64_t low, uint64_t high, std::size_t wordLength);
 
 // Whether a join of length characters, a long text (a short one is held
 // inside its value), can be written after left's text in left's own heap
@@ -720,24 +734,25 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
   return joinCopied(left, right, rightLength);
 }
 
-// The join of two texts of 15 characters or fewer in all, right held
-// inside its value, built in registers from the 16 bytes of each (left's
-// are inside its value or in a heap buffer of more than 16 bytes): right's
-// bytes, its terminator among them, go after left's first length bytes.
-// right is released before the join is stored, as in concat.
-[[gnu::always_inline]] inline RtString shortJoin(const RtString& left, RtString& right) {
-  const std::size_t leftLength = left.length, length = leftLength + right.length;
+// The join of two texts of 15 characters or fewer in all, built in
+// registers from the 16 bytes of each (left's are inside its value or in a
+// heap buffer of more than 16 bytes): the word's bytes, its terminator
+// among them, go after left's first length bytes.
+[[gnu::always_inline]] inline RtString shortJoin(const RtString& left, uint64_t low, uint64_t high,
+                                                 std::size_t wordLength) {
+  const std::size_t leftLength = left.length, length = leftLength + wordLength;
 #ifdef TOVRIN_STRING_ASAN
+  char word[fewBytes];
+  std::memcpy(word, &low, 8);
+  std::memcpy(word + 8, &high, 8);
   RtString result(unfilled, length);
   copyFew(localText(result), textOf(left), leftLength);
-  copyFew(localText(result) + leftLength, textOf(right), right.length);
-  release(right);
+  copyFew(localText(result) + leftLength, word, wordLength);
 #else
   using Bytes = unsigned __int128;
-  Bytes l, r;
+  Bytes l;
   std::memcpy(&l, textOf(left), sizeof l);
-  std::memcpy(&r, right.local, sizeof r);
-  release(right);
+  const Bytes r = (Bytes{high} << 64) | low;
   const Bytes kept = leftLength == 0 ? 0 : l & ((Bytes{1} << (8 * leftLength)) - 1);
   const Bytes joined = kept | (r << (8 * leftLength));
   RtString result(unfilled, length);
@@ -747,31 +762,45 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
 }
 }  // namespace detail
 
-// A word held inside its value is written after the line in one move of
-// all its 16 bytes, its terminator among them, and the argument is
-// released before the line's bytes are written: the compiler then sees the
-// argument's copy and release undo each other. A join of 15 characters or
-// fewer is built in registers. Always inline, with the other cases a call,
-// so that a program's line grown by joins is.
+// A word held inside its value has its 16 bytes, its terminator among
+// them, taken into two registers and the argument released before
+// anything else is read or written, and no path takes the argument's
+// address: the compiler then keeps the argument out of memory and sees
+// its copy and release undo each other. The word goes after the line in
+// one move of the 16 bytes, or, for a join of 15 characters or fewer, is
+// joined in registers. Always inline, with the other cases a call, so that
+// a program's line grown by joins is.
 [[gnu::always_inline]] inline RtString concat(const RtString& left, RtString right) {
-  const std::size_t length = left.length + right.length;
-  if (!detail::heldInside(right) || detail::isReleased(right) || detail::isReleased(left))
-    return detail::concatOther(left, right);
-  if (length <= static_cast<std::size_t>(localCapacity)) return detail::shortJoin(left, right);
+  if (!detail::heldInside(right) || detail::isReleased(right)) {
+    // A text in a heap buffer, or a released one, of no characters.
+    RtString result = detail::joinOther(left, right.text.heap, right.length);
+    release(right);
+    return result;
+  }
+  uint64_t low, high;
+#ifdef TOVRIN_STRING_ASAN
+  char word[detail::fewBytes] = {};
+  std::memcpy(word, right.local, right.length + 1);
+  std::memcpy(&low, word, 8);
+  std::memcpy(&high, word + 8, 8);
+#else
+  std::memcpy(&low, right.local, 8);
+  std::memcpy(&high, right.local + 8, 8);
+#endif
+  const std::size_t wordLength = right.length, length = left.length + wordLength;
+  release(right);
+  if (detail::isReleased(left)) return detail::joinWord(left, low, high, wordLength);
+  if (length <= static_cast<std::size_t>(localCapacity))
+    return detail::shortJoin(left, low, high, wordLength);
   if (length > joinLimit || !detail::writableAfter(left, left.length + detail::fewBytes - 1))
-    return detail::concatOther(left, right);
+    return detail::joinWord(left, low, high, wordLength);
   char* const after = left.text.heap + left.length;
 #ifdef TOVRIN_STRING_ASAN
-  detail::unpoisonBytes(after, right.length + 1);
-  detail::copyFew(after, detail::textOf(right), right.length + 1);
-  release(right);
+  detail::unpoisonBytes(after, wordLength + 1);
+  std::memcpy(after, word, wordLength + 1);
 #else
-  uint64_t a, b;
-  std::memcpy(&a, right.local, 8);
-  std::memcpy(&b, right.local + 8, 8);
-  release(right);
-  std::memcpy(after, &a, 8);
-  std::memcpy(after + 8, &b, 8);
+  std::memcpy(after, &low, 8);
+  std::memcpy(after + 8, &high, 8);
 #endif
   return detail::sharedJoin(left, length);
 }
