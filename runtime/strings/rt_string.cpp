@@ -235,8 +235,7 @@ RtString detail::joinOther(const RtString& left, const char* right, std::size_t 
 RtString detail::joinWord(const RtString& left, uint64_t low, uint64_t high,
                           std::size_t wordLength) {
   char word[fewBytes];
-  std::memcpy(word, &low, 8);
-  std::memcpy(word + 8, &high, 8);
+  wordBytes(word, low, high);
   return join(left, word, wordLength);
 }
 

@@ -734,6 +734,13 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
   return joinCopied(left, right, rightLength);
 }
 
+// A word's 16 bytes, its terminator among them, from the two halves
+// that concat takes them in.
+inline void wordBytes(char (&word)[fewBytes], uint64_t low, uint64_t high) {
+  std::memcpy(word, &low, 8);
+  std::memcpy(word + 8, &high, 8);
+}
+
 // The join of two texts of 15 characters or fewer in all, built in
 // registers from the 16 bytes of each (left's are inside its value or in a
 // heap buffer of more than 16 bytes): the word's bytes, its terminator
@@ -743,8 +750,7 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
   const std::size_t leftLength = left.length, length = leftLength + wordLength;
 #ifdef TOVRIN_STRING_ASAN
   char word[fewBytes];
-  std::memcpy(word, &low, 8);
-  std::memcpy(word + 8, &high, 8);
+  wordBytes(word, low, high);
   RtString result(unfilled, length);
   copyFew(localText(result), textOf(left), leftLength);
   copyFew(localText(result) + leftLength, word, wordLength);
@@ -777,16 +783,16 @@ inline RtString join(const RtString& left, const char* right, std::size_t rightL
     release(right);
     return result;
   }
-  uint64_t low, high;
 #ifdef TOVRIN_STRING_ASAN
   char word[detail::fewBytes] = {};
   std::memcpy(word, right.local, right.length + 1);
-  std::memcpy(&low, word, 8);
-  std::memcpy(&high, word + 8, 8);
+  const char* const bytes = word;
 #else
-  std::memcpy(&low, right.local, 8);
-  std::memcpy(&high, right.local + 8, 8);
+  const char8_t* const bytes = right.local;
 #endif
+  uint64_t low, high;
+  std::memcpy(&low, bytes, 8);
+  std::memcpy(&high, bytes + 8, 8);
   const std::size_t wordLength = right.length, length = left.length + wordLength;
   release(right);
   if (detail::isReleased(left)) return detail::joinWord(left, low, high, wordLength);
