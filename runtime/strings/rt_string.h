@@ -53,6 +53,20 @@
 #define TOVRIN_STRING_RELEASE [[gnu::always_inline]] inline
 #endif
 
+// G++ keeps a value in registers only while its bytes are read and
+// written at fixed places in it. One address of `local` used as a value
+// (the text's start, chosen between it and the heap buffer's), or one byte
+// written at a place that varies, keeps the value in memory. A walk over a
+// line then reads the line's length and buffer again for every character.
+// So with g++ the text inside a value is built, copied and read as its two
+// 8-byte halves, and a walk over a line of 78 characters takes about half
+// the time. Clang's walks were slower with the halves: 55 against 69 ns
+// for the walk by charAt. The sanitizer build touches only the text's own
+// bytes, the others being out of bounds to it.
+#if !defined(__clang__) && !defined(TOVRIN_STRING_ASAN)
+#define TOVRIN_STRING_HALVES 1
+#endif
+
 namespace rt {
 
 // The longest text held inside the value.
@@ -303,6 +317,19 @@ inline void poisonLocal(RtString& s, std::size_t from) {
   poisonBytes(s.local + from, sizeof s.local - from);
 }
 inline void unpoisonLocal(RtString& s) { unpoisonBytes(s.local, sizeof s.local); }
+// The bytes of a value whose text is in a heap buffer: out of bounds to the
+// sanitizer build. With the halves they are cleared instead. charAt hides
+// the kind of text from the compiler, which then sees them read on a path
+// that a heap text never takes, and would warn of bytes never written.
+inline void leaveLocal(RtString& s) {
+#ifdef TOVRIN_STRING_HALVES
+  const uint64_t none = 0;  // the halves' own type: a store of another leaves the value in memory
+  std::memcpy(s.local, &none, 8);
+  std::memcpy(s.local + 8, &none, 8);
+#else
+  poisonLocal(s, 0);
+#endif
+}
 
 // Told by the capacity, which the compiler knows after a copy or a slice.
 inline bool isReleased(const RtString& s) { return s.capacity < 0; }
@@ -369,7 +396,7 @@ inline void placeBuffer(RtString& s, std::size_t length) {
     poisonLocal(s, length + 1);
     return;
   }
-  poisonLocal(s, 0);
+  leaveLocal(s);
   s.text.heap = takeHeapBuffer(length + 1);
   s.text.heap[length] = '\0';
 }
@@ -380,11 +407,56 @@ inline void makeBuffer(RtString& s, std::size_t length) {
   placeBuffer(s, length);
 }
 
+// The code at p (0-15) of the text inside s, from the half it is in.
+inline char8_t codeInside(const RtString& s, unsigned p) {
+  uint64_t low, high;
+  std::memcpy(&low, s.local, 8);
+  std::memcpy(&high, s.local + 8, 8);
+  return static_cast<char8_t>((p < 8 ? low : high) >> (8 * (p & 7)));
+}
+
+// The n bytes (at most 15) at from, and 0 bytes after them, as two halves
+// built in registers: two overlapping reads of 8 or 4 bytes, or three of
+// one, as copyFew makes.
+inline void halvesFrom(const char* from, std::size_t n, uint64_t& low, uint64_t& high) {
+  low = 0;
+  high = 0;
+  if (n >= 8) {
+    uint64_t last;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&last, from + n - 8, 8);
+    high = (last >> (8 * (15 - n))) >> 8;  // bytes 8 to n - 1; none for n = 8
+  } else if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + n - 4, 4);
+    low = first | uint64_t{last} << (8 * (n - 4));
+  } else if (n > 0) {
+    const auto byte = [from](std::size_t i) {
+      return uint64_t{static_cast<unsigned char>(from[i])};
+    };
+    low = byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+  }
+}
+
 // Makes s hold length bytes of text (none of them 0): a new value's
 // construction. Always inline, as the constructor from a measured text
 // is: clang had kept both as calls in a slice, and with them the copy of
 // the sliced text and its hold in memory.
 [[gnu::always_inline]] inline void construct(RtString& s, const char* text, std::size_t length) {
+#ifdef TOVRIN_STRING_HALVES
+  if (length <= static_cast<std::size_t>(localCapacity)) {
+    s.length = static_cast<uint32_t>(length);
+    s.capacity = static_cast<int16_t>(length);
+    s.text.heap = noText();
+    uint64_t low, high;
+    halvesFrom(text, length, low, high);
+    std::memcpy(s.local, &low, 8);
+    std::memcpy(s.local + 8, &high, 8);
+    ++valuesAlive;
+    return;
+  }
+#endif
   placeBuffer(s, length);
   if (length <= static_cast<std::size_t>(localCapacity))
     copyFew(localText(s), text, length);
@@ -412,7 +484,14 @@ inline void copyShort(RtString& s, const RtString& source) {
     using Bytes = unsigned char __attribute__((vector_size(16)));
     static constexpr Bytes positions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     Bytes bytes;
+#ifdef TOVRIN_STRING_HALVES
+    if (heldInside(source))
+      std::memcpy(&bytes, source.local, sizeof bytes);
+    else
+      std::memcpy(&bytes, source.text.heap, sizeof bytes);
+#else
     std::memcpy(&bytes, textOf(source), sizeof bytes);
+#endif
     bytes &= reinterpret_cast<Bytes>(positions < static_cast<unsigned char>(s.length));
     std::memcpy(s.local, &bytes, sizeof s.local);
 #endif
@@ -615,25 +694,44 @@ inline std::size_t sliceCount(int16_t first, int16_t last) {
   return static_cast<std::size_t>(count > sliceLimit ? sliceLimit : count);
 }
 
+// The one-character string of c, or the empty one for 0: a text has no 0
+// byte, so the character read (0 outside the text) tells the length.
+inline RtString characterString(char8_t c) {
+  RtString result(unfilled, c != u8'\0' ? 1 : 0);
+  result.local[0] = c;  // the character, or the empty text's terminator again
+  return result;
+}
+
+inline bool within(const RtString& s, int16_t position) {
+  return position >= 0 && static_cast<uint32_t>(position) < s.length;
+}
+
 // The one-character string of s's character at position, or the empty one
-// outside its text, made without a branch: a text has no 0 byte, so the
-// character read (0 outside) tells the length. A scanner's walk takes one
-// of these for every character.
+// outside its text. A scanner's walk takes one of these for every
+// character, through a slice of the scanner's copy of its line.
 inline RtString character(const RtString& s, int16_t position) {
-  const bool inside = position >= 0 && static_cast<uint32_t>(position) < s.length;
+  const bool inside = within(s, position);
+  static constexpr char8_t outside = u8'\0';
+#ifdef TOVRIN_STRING_HALVES
+  // The text inside first: g++ then sees the copy's own test for a short
+  // text in this one, and a walk over a long line makes neither.
+  char8_t c;
+  if (heldInside(s))
+    c = inside ? codeInside(s, static_cast<unsigned>(position) & 15) : u8'\0';
+  else
+    c = *(inside ? reinterpret_cast<const char8_t*>(s.text.heap) + position : &outside);
+  return characterString(c);
+#else
   // One read whichever it is, of the text or of a 0 byte of its own: read
   // only on the path inside, the character would keep clang from seeing a
   // call's copy and release undo each other, and the counts would be
   // written for every character. The text's start is chosen before the
   // position is added, unlike codeAddress: clang then makes the choice
   // without a branch, and a walk over a long line takes a quarter less.
-  static constexpr char8_t outside = u8'\0';
   const char8_t* const start =
       heldInside(s) ? s.local : reinterpret_cast<const char8_t*>(s.text.heap);
-  const char8_t c = *(inside ? start + position : &outside);
-  RtString result(unfilled, c != u8'\0' ? 1 : 0);
-  result.local[0] = c;  // the character, or the empty text's terminator again
-  return result;
+  return characterString(*(inside ? start + position : &outside));
+#endif
 }
 }  // namespace detail
 
@@ -657,8 +755,31 @@ inline int16_t equalsText(const RtString& left, const char* right) {
   return n == left.length && std::memcmp(detail::textOf(left), r, n) == 0 ? 1 : 0;
 }
 
+// The same character for charAt, which takes the line itself: with g++ a
+// position within a heap text is told by one test, against a length that
+// is 0 for a text inside the value. Hidden from g++ by the empty asm, the
+// length is not split back into the two tests it stands for, and a walk
+// makes one test for each character besides its loop's.
 inline RtString charAt(const RtString& s, int16_t position) {
+#ifdef TOVRIN_STRING_HALVES
+  uint32_t heapLength = detail::heldInside(s) ? 0 : s.length;
+  asm("" : "+r"(heapLength));
+  char8_t c;
+  // For a text inside the value, g++ no longer sees that this read is never
+  // made, and would warn of one past noBuffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+  if (static_cast<uint32_t>(position) < heapLength)
+    c = reinterpret_cast<const char8_t*>(s.text.heap)[position];
+  else if (detail::within(s, position))
+    c = detail::codeInside(s, static_cast<unsigned>(position) & 15);
+  else
+    c = u8'\0';
+#pragma GCC diagnostic pop
+  return detail::characterString(c);
+#else
   return detail::character(s, position);
+#endif
 }
 
 namespace detail {

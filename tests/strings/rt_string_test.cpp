@@ -492,6 +492,31 @@ TEST_F(CharAt, OneCharacterOrEmpty) {
   EXPECT_EQ(text(rt::charAt(released, 0)), "");
 }
 
+// Every position of texts of 0 to 16 characters, and the ones just
+// outside, by charAt and by a slice of one character (of the slice's own
+// copy): texts built from the middle of a longer one, the same texts
+// written into a heap buffer of 40, and copies of those.
+TEST_F(CharAt, EveryPositionOfEveryShortText) {
+  const std::string alphabet = letters(40, 'A');
+  for (std::size_t n = 0; n <= 16; ++n) {
+    const std::string source = alphabet.substr(3, n);
+    const RtString measured(alphabet.data() + 3, n);
+    RtString grownShorter(alphabet.c_str());
+    rt::assignText(grownShorter, source.c_str());
+    const RtString copied(grownShorter);
+    for (const RtString* s : std::vector<const RtString*>{&measured, &grownShorter, &copied}) {
+      ASSERT_EQ(held(*s), source);
+      for (int p = -1; p <= static_cast<int>(n); ++p) {
+        const auto at = static_cast<int16_t>(p);
+        const std::string expected =
+            p >= 0 && p < static_cast<int>(n) ? source.substr(static_cast<std::size_t>(p), 1) : "";
+        EXPECT_EQ(text(rt::charAt(*s, at)), expected) << source << " at " << p;
+        EXPECT_EQ(text(rt::strMid(*s, at, at)), expected) << source << " at " << p;
+      }
+    }
+  }
+}
+
 int sign(int v) { return (v > 0) - (v < 0); }
 
 struct OrderCase {
