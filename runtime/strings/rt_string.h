@@ -889,19 +889,23 @@ inline void wordBytes(char (&word)[fewBytes], uint64_t low, uint64_t high) {
 }
 }  // namespace detail
 
-// A word held inside its value has its 16 bytes, its terminator among
-// them, taken into two registers and the argument released before
-// anything else is read or written, and no path takes the argument's
-// address: the compiler then keeps the argument out of memory and sees
-// its copy and release undo each other. The word goes after the line in
+// The argument lets go of its hold first, before the test of what it
+// holds (see letGoEarly): clang, which kept the copy's hold before that
+// test and the release after it, wrote the count twice for every word. A
+// word held inside its value has its 16 bytes, its terminator among them,
+// taken into two registers and the argument released before anything
+// else is read or written, and no path takes the argument's address: the
+// compiler then keeps the argument out of memory and sees its copy and
+// release undo each other. The word goes after the line in
 // one move of the 16 bytes, or, for a join of 15 characters or fewer, is
 // joined in registers. Always inline, with the other cases a call, so that
 // a program's line grown by joins is.
 [[gnu::always_inline]] inline RtString concat(const RtString& left, RtString right) {
+  const bool letGone = detail::letGoEarly(right);
   if (!detail::heldInside(right) || detail::isReleased(right)) {
     // A text in a heap buffer, or a released one, of no characters.
     RtString result = detail::joinOther(left, right.text.heap, right.length);
-    release(right);
+    detail::endArgument(right, letGone);
     return result;
   }
 #ifdef TOVRIN_STRING_ASAN
@@ -915,7 +919,7 @@ inline void wordBytes(char (&word)[fewBytes], uint64_t low, uint64_t high) {
   std::memcpy(&low, bytes, 8);
   std::memcpy(&high, bytes + 8, 8);
   const std::size_t wordLength = right.length, length = left.length + wordLength;
-  release(right);
+  detail::endArgument(right, letGone);
   if (detail::isReleased(left)) return detail::joinWord(left, low, high, wordLength);
   if (length <= static_cast<std::size_t>(localCapacity))
     return detail::shortJoin(left, low, high, wordLength);

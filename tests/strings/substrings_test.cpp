@@ -234,6 +234,9 @@ TEST_F(PassingConvention, LongArgumentsLeaveTheBufferAsItWas) {
   EXPECT_EQ(BUFFERS_DURING(rt::strFind(line, sought)), result);
   EXPECT_EQ(BUFFERS_DURING(rt::strFind(sought, line)), result);
   EXPECT_EQ(BUFFERS_DURING(rt::strFind(line, line)), result);
+  EXPECT_EQ(BUFFERS_DURING(rt::concat(sought, line)), result);
+  EXPECT_EQ(text(rt::concat(line, line)), long40 + long40);
+  EXPECT_EQ(text(rt::concat(sought, RtString(long40.c_str()))), text(sought) + long40);
   EXPECT_EQ(text(rt::strMid(RtString(long40.c_str()), 3, 30)), long40.substr(3, 28));
   EXPECT_EQ(text(rt::strFind(RtString(long40.c_str()), RtString(sought))), text(sought));
   EXPECT_EQ(text(rt::strFind(RtString(line), std::move(sought))), long40.substr(10, 20));
