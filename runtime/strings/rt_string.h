@@ -60,9 +60,10 @@
 // line then reads the line's length and buffer again for every character.
 // So with g++ the text inside a value is built, copied and read as its two
 // 8-byte halves, and a walk over a line of 78 characters takes about half
-// the time. Clang's walks were slower with the halves: 55 against 69 ns
-// for the walk by charAt. The sanitizer build touches only the text's own
-// bytes, the others being out of bounds to it.
+// the time. Clang's walks were slower with the halves (by strMid 116 ns
+// against 61, by charAt 62 against 55), and it keeps the forms below
+// them. The sanitizer build touches only the text's own bytes, the others
+// being out of bounds to it.
 #if !defined(__clang__) && !defined(TOVRIN_STRING_ASAN)
 #define TOVRIN_STRING_HALVES 1
 #endif
@@ -407,6 +408,7 @@ inline void makeBuffer(RtString& s, std::size_t length) {
   placeBuffer(s, length);
 }
 
+#ifdef TOVRIN_STRING_HALVES
 // The code at p (0-15) of the text inside s, from the half it is in.
 inline char8_t codeInside(const RtString& s, unsigned p) {
   uint64_t low, high;
@@ -438,6 +440,7 @@ inline void halvesFrom(const char* from, std::size_t n, uint64_t& low, uint64_t&
     low = byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
   }
 }
+#endif
 
 // Makes s hold length bytes of text (none of them 0): a new value's
 // construction. Always inline, as the constructor from a measured text
@@ -445,6 +448,8 @@ inline void halvesFrom(const char* from, std::size_t n, uint64_t& low, uint64_t&
 // the sliced text and its hold in memory.
 [[gnu::always_inline]] inline void construct(RtString& s, const char* text, std::size_t length) {
 #ifdef TOVRIN_STRING_HALVES
+  // The fields first, then the text read: read before them, the text kept
+  // a walked line in memory again, as a char may be any object's byte.
   if (length <= static_cast<std::size_t>(localCapacity)) {
     s.length = static_cast<uint32_t>(length);
     s.capacity = static_cast<int16_t>(length);
