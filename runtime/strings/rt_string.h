@@ -901,10 +901,10 @@ inline void wordBytes(char (&word)[fewBytes], uint64_t low, uint64_t high) {
 // taken into two registers and the argument released before anything
 // else is read or written, and no path takes the argument's address: the
 // compiler then keeps the argument out of memory and sees its copy and
-// release undo each other. The word goes after the line in
-// one move of the 16 bytes, or, for a join of 15 characters or fewer, is
-// joined in registers. Always inline, with the other cases a call, so that
-// a program's line grown by joins is.
+// release undo each other. The word goes after the line in one move of
+// the 16 bytes, or, for a join of 15 characters or fewer, is joined in
+// registers. Always inline, with the other cases a call, so that a
+// program's line grown by joins is.
 [[gnu::always_inline]] inline RtString concat(const RtString& left, RtString right) {
   const bool letGone = detail::letGoEarly(right);
   if (!detail::heldInside(right) || detail::isReleased(right)) {
