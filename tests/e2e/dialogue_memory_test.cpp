@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "support/fixture.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -106,10 +107,10 @@ TEST_F(DialogueMemoryTest, TenThousandRoundsInConstantMemory) {
   EXPECT_EQ(transcript.substr(transcript.size() - 22), "\nThe Tovrin has left.\n");
   ASSERT_GT(few.ownKb, 0);
   ASSERT_GT(many.ownKb, 0);
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LE(many.ownKb, few.ownKb + few.ownKb / 10)
-      << "10 rounds: " << few.ownKb << " kB, 10,000 rounds: " << many.ownKb << " kB";
-#endif
+  if (!tovrin_test::sanitizerBuild) {
+    EXPECT_LE(many.ownKb, few.ownKb + few.ownKb / 10)
+        << "10 rounds: " << few.ownKb << " kB, 10,000 rounds: " << many.ownKb << " kB";
+  }
   std::printf("own memory at the farewell: 10 rounds %ld kB, 10,000 rounds %ld kB\n", few.ownKb,
               many.ownKb);
 }

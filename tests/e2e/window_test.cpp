@@ -19,6 +19,7 @@
 
 #include "support/fixture.h"
 #include "support/png_image.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_tree.h"
 #include "support/terminal_session.h"
 #include "support/vga_cells.h"
@@ -324,7 +325,10 @@ int field(const std::string& line, const std::string& name) {
 // Waiting for a key with the cursor blinking wakes the program once a blink
 // and for nothing in between: 5 s of it take a few milliseconds of
 // processor time at most. Each blink gives the processor up twice: the
-// wait's end, and the wait for the X server's answer to the drawing.
+// wait's end, and the wait for the X server's answer to the drawing. The
+// sanitizer build spends up to three times the normal build's time on each
+// wakeup (9.5-11.6 ms in all, against 3.6-4.3 ms), and is allowed 30 ms; a
+// wait that spun would use seconds.
 TEST_F(WindowDisplayTest, WaitingWithTheCursorBlinkingWakesOnlyToBlink) {
   ProbeInTheWindow run(x_, "wait-key");
   ASSERT_TRUE(run.waitForLine("ready"));
@@ -337,7 +341,7 @@ TEST_F(WindowDisplayTest, WaitingWithTheCursorBlinkingWakesOnlyToBlink) {
   const int woken = field(run.line("key"), "wakeups") - field(run.line("ready"), "wakeups");
   std::printf("window display, wait-key: %d us of processor time, %d wakeups over 5 s\n", used,
               woken);
-  EXPECT_LT(used, 10000);
+  EXPECT_LT(used, tovrin_test::sanitizerBuild ? 30000 : 10000);
   EXPECT_GE(woken, 5000 / 267 - 2);       // it blinks
   EXPECT_LE(woken, 2 * 5000 / 267 + 12);  // and wakes for little else
   const auto status = run.session().waitExit();

@@ -12,6 +12,7 @@
 
 #include "runtime/strings/substrings.h"
 #include "support/fixture.h"
+#include "support/sanitizer_build.h"
 #include "support/string_buffers.h"
 
 namespace {
@@ -618,23 +619,11 @@ TEST_F(PassingConvention, ReleaseFreesOnceAndMovesLeaveNothingBehind) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 // Short texts are held inside the value and heap buffers are kept for
 // reuse; the sanitizer build must still see a write past the end of either
 // (a reused heap buffer among them) and a read of a released one.
 TEST_F(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
-  if (!addressSanitizer) GTEST_SKIP() << "only the sanitizer build watches memory";
+  if (!tovrin_test::sanitizerBuild) GTEST_SKIP() << "only the sanitizer build watches memory";
   EXPECT_DEATH(
       {
         { RtString first("0123456789"); }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/sanitizer_build.h"
+
 namespace reference {
 namespace {
 
@@ -127,14 +129,7 @@ long referenceCount(long normal) {
     const long n = std::strtol(asked, nullptr, 10);
     if (n > 0) return n;
   }
-#if defined(__SANITIZE_ADDRESS__)
-  return normal / 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return normal / 10;
-#endif
-#endif
-  return normal;
+  return tovrin_test::sanitizerBuild ? normal / 10 : normal;
 }
 
 }  // namespace reference
