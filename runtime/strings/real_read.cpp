@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/numeric/digit_strings.h"
 #include "platform/numeric/fpu.h"
@@ -181,43 +182,34 @@ double heldReading(Reading r) { return readReal(r); }
 
 // A text whose steps could overflow is read again with the traps held:
 // changing their settings costs more than the reading itself.
-[[gnu::noinline]] double steppedReading(const RtString& text) {
-  const char* s = detail::terminatedText(text);
-  const std::size_t length = text.length;
+[[gnu::noinline]] double steppedReading(const char* s, std::size_t length) {
   Reading quick{s, length, false};
   const double value = readReal(quick);
   if (!quick.needsHold) return value;
   return platform::fpu::held(heldReading, Reading{s, length, true});
 }
 
-// Most texts are plain numbers, read at once; the others step by step.
-inline double readText(const RtString& text) {
-  char copy[16];
-  double plain;  // written when the reading succeeds
-  const char* bytes = detail::plainTextBytes(text, copy);
-  if (bytes != nullptr && platform::numeric::readPlainReal(bytes, text.length, plain)) return plain;
-  return steppedReading(text);
-}
-
 float single(double value) { return static_cast<float>(value); }
-
-float toSingle(double value) {
-  if (std::fabs(value) <= FLT_MAX) return static_cast<float>(value);
-  return platform::fpu::held(single, value);
-}
 
 }  // namespace
 
-double textToReal(RtString text) {
-  const double result = readText(text);
-  release(text);
-  return result;
+// Most texts are plain numbers, read at once; the others step by step.
+double detail::readText(const char* text, std::size_t length) {
+  double plain;  // written when the reading succeeds
+  if (platform::numeric::readPlainReal(text, length, plain)) return plain;
+  return steppedReading(text, length);
 }
 
-float textToFloat(RtString text) {
-  const float result = toSingle(readText(text));
-  release(text);
-  return result;
+// The bytes in 16 that the plain reading may read whole.
+double detail::readShortText(TextBytes bytes, std::size_t length) {
+  char text[sizeof bytes];
+  std::memcpy(text, &bytes, sizeof text);
+  return readText(text, length);
+}
+
+float detail::toSingle(double value) {
+  if (std::fabs(value) <= FLT_MAX) return static_cast<float>(value);
+  return platform::fpu::held(single, value);
 }
 
 double doubleOf(RtString text) {

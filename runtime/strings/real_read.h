@@ -21,8 +21,8 @@
 
 namespace rt {
 
-double textToReal(RtString text);
-float textToFloat(RtString text);  // textToReal rounded to single precision
+inline double textToReal(RtString text);
+inline float textToFloat(RtString text);  // textToReal rounded to single precision
 
 double doubleOf(RtString text);  // textToReal of its own copy of the text
 float floatOf(RtString text);    // textToFloat of its own copy of the text
@@ -45,6 +45,46 @@ inline const char* plainTextBytes(const RtString& s, char (&copy)[16]) {
   return textOf(s);
 #endif
 }
+
+// The reading of a text by its bytes and length, and that of a text
+// inside its value from its 16 bytes.
+using TextBytes = unsigned char __attribute__((vector_size(16)));
+double readText(const char* text, std::size_t length);
+double readShortText(TextBytes bytes, std::size_t length);
+float toSingle(double value);  // the traps held for a value beyond a float's range
+
+// The reading of a by-value argument, which it then releases. A text
+// inside the value goes to the reader as its 16 bytes in a register, and
+// no path takes the argument's address: the compiler then makes only the
+// copy's bytes, and sees its hold and its release undo each other. The
+// sanitizer build takes the text and its terminator alone, the bytes after
+// them being out of bounds to it.
+[[gnu::always_inline]] inline double readArgument(RtString& text) {
+  const bool letGone = letGoEarly(text);
+  double value;
+  if (heldInside(text)) {
+    TextBytes bytes = {};
+#ifdef TOVRIN_STRING_ASAN
+    if (!isReleased(text)) std::memcpy(&bytes, text.local, text.length + 1);
+#else
+    std::memcpy(&bytes, text.local, sizeof bytes);
+#endif
+    value = readShortText(bytes, text.length);
+  } else {
+    value = readText(text.text.heap, text.length);
+  }
+  endArgument(text, letGone);
+  return value;
+}
 }  // namespace detail
+
+// Always inline, as the slices are: a call would keep the argument's copy
+// and release, and a read of its bytes would wait for the copy's.
+[[gnu::always_inline]] inline double textToReal(RtString text) {
+  return detail::readArgument(text);
+}
+[[gnu::always_inline]] inline float textToFloat(RtString text) {
+  return detail::toSingle(detail::readArgument(text));
+}
 
 }  // namespace rt

@@ -135,6 +135,25 @@ TEST_F(RealRead, SinglePrecisionAndSecondEntryPoints) {
   EXPECT_EQ(rt::liveStringBuffers(), before + 1);  // every copy released
 }
 
+// A text in a heap buffer that a longer join has grown past, its
+// terminator written over: read at once (up to 31 characters) or step by
+// step, it ends at its own length.
+TEST_F(RealRead, ATextThatAJoinHasGrownPastEndsAtItsLength) {
+  const std::string texts[] = {"1234567890.123456", "-0.000123456789012e-7",
+                               "1 234 567 890 123 456 789 012 345 6"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const rt::RtString line(text.c_str());
+    const rt::RtString longer = rt::concat(line, rt::RtString("789"));
+    ASSERT_EQ(rt::detail::textOf(line)[line.length], '7');  // the join's, after the line's text
+    EXPECT_EQ(rt::textToReal(line), read(text));
+    EXPECT_EQ(rt::textToFloat(line), static_cast<float>(read(text)));
+    EXPECT_EQ(rt::doubleOf(line), read(text));
+    EXPECT_NE(read(text), read(text + "789"));
+    EXPECT_STREQ(rt::cStr(longer), (text + "789").c_str());
+  }
+}
+
 TEST_F(RealRead, FractionStepsRoundTwiceAsExtendedPrecisionDoes) {
   for (const char* text : reference::twiceRoundedTexts)
     expectRead(text, reference::stepwiseReal(text));
