@@ -476,19 +476,24 @@ inline void halvesFrom(const char* from, std::size_t n, uint64_t& low, uint64_t&
 // source's copy is empty.
 inline void copyShort(RtString& s, const RtString& source) {
   unpoisonLocal(s);
+#ifdef TOVRIN_STRING_ASAN
   if (isReleased(source)) {
     s.local[0] = '\0';
   } else {
-#ifdef TOVRIN_STRING_ASAN
     std::memcpy(s.local, textOf(source), source.length);
     s.local[source.length] = u8'\0';
+  }
 #else
-    // The bytes from the length on are cleared in a register: a heap
-    // text's terminator may have been written over (see join), and a store
-    // of its own would keep every copy in memory.
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    static constexpr Bytes positions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    Bytes bytes;
+  // The bytes from the length on are cleared in a register: a heap
+  // text's terminator may have been written over (see join), and a store
+  // of its own would keep every copy in memory. The 16 bytes are stored
+  // once whatever the source, a released one's being 0: with the
+  // terminator written alone for a released source, g++ handed the bytes
+  // to a reader of the copy (a call reading a number) through memory.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  static constexpr Bytes positions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  Bytes bytes = {};
+  if (!isReleased(source)) {
 #ifdef TOVRIN_STRING_HALVES
     if (heldInside(source))
       std::memcpy(&bytes, source.local, sizeof bytes);
@@ -498,9 +503,9 @@ inline void copyShort(RtString& s, const RtString& source) {
     std::memcpy(&bytes, textOf(source), sizeof bytes);
 #endif
     bytes &= reinterpret_cast<Bytes>(positions < static_cast<unsigned char>(s.length));
-    std::memcpy(s.local, &bytes, sizeof s.local);
-#endif
   }
+  std::memcpy(s.local, &bytes, sizeof s.local);
+#endif
   poisonLocal(s, s.length + 1);
 }
 
