@@ -200,7 +200,8 @@ double detail::readText(const char* text, std::size_t length) {
   return steppedReading(text, length);
 }
 
-// The bytes in 16 that the plain reading may read whole.
+// A text inside its value, in 16 bytes of its own that the plain reading
+// may read whole.
 double detail::readShortText(TextBytes bytes, std::size_t length) {
   char text[sizeof bytes];
   std::memcpy(text, &bytes, sizeof text);
