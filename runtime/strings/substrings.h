@@ -98,14 +98,22 @@ namespace detail {
 // unchanged after it, and lets them go without reading them again.
 [[gnu::pure]] bool occurs(const char* text, std::size_t n, const char* sought, std::size_t m);
 
+// Handed the address of a short text's bytes inside a search's argument,
+// clang kept both of the search's copies in memory, fields and all; given
+// bytes of the call's own, it keeps them out (a word in the middle of a
+// line 13.1 -> 11.5 ns). G++ was the slower with them (10.7 -> 11.2 ns).
+// The sanitizer build reads only the text's own bytes.
+#if defined(__clang__) && !defined(TOVRIN_STRING_ASAN)
+#define TOVRIN_SCAN_OWN_BYTES 1
+
 // s's bytes for the scan: a heap text's where they are, and those of a text
-// inside the value copied into bytes, so that the value's own address is
-// not handed to the scan.
+// inside the value copied into bytes.
 inline const char* scanBytes(const RtString& s, char (&bytes)[fewBytes]) {
   if (!heldInside(s)) return s.text.heap;
   std::memcpy(bytes, s.local, sizeof bytes);
   return bytes;
 }
+#endif
 }  // namespace detail
 
 // An empty sought is found at the start of any text, and its copy is empty.
@@ -121,14 +129,10 @@ inline const char* scanBytes(const RtString& s, char (&bytes)[fewBytes]) {
   const bool textGone = detail::letGoEarly(text), soughtGone = detail::letGoEarly(sought);
 #endif
   const std::size_t m = sought.length;
-#if defined(__clang__) && !defined(TOVRIN_STRING_ASAN)
-  // Handed the address of a short text's bytes, clang kept both copies in
-  // memory, fields and all; given bytes of the call's own, it keeps them
-  // out (a word in the middle of a line 13.1 -> 11.5 ns). G++ was the
-  // slower with them (10.7 -> 11.2 ns).
-  char lineBytes[detail::fewBytes], wordBytes[detail::fewBytes];
-  const bool found = m > 0 && detail::occurs(detail::scanBytes(text, lineBytes), text.length,
-                                             detail::scanBytes(sought, wordBytes), m);
+#ifdef TOVRIN_SCAN_OWN_BYTES
+  char textBytes[detail::fewBytes], soughtBytes[detail::fewBytes];
+  const bool found = m > 0 && detail::occurs(detail::scanBytes(text, textBytes), text.length,
+                                             detail::scanBytes(sought, soughtBytes), m);
 #else
   const bool found =
       m > 0 && detail::occurs(detail::textOf(text), text.length, detail::textOf(sought), m);
