@@ -4,9 +4,10 @@
 //
 // And the device on SDL's disk driver (SDL_AUDIODRIVER=disk, written to
 // /dev/null): the CPU time of the whole process during a 5 s wait for a key
-// right after a beep, against the same wait with no device; and the time
-// from toneOn to the first buffer of the tone handed to the device, after
-// a wait held the device still and on a device let go.
+// right after a beep and once a beep has sounded, against the same wait
+// with no device; and the time from toneOn to the first buffer of the tone
+// handed to the device, after a wait held the device still and on a device
+// let go.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,9 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/input/keyboard.h"
 #include "platform/input/stream_keyboard.h"
@@ -85,9 +89,17 @@ int64_t steadyUs() {
 }
 
 // The speaker on the disk driver and a keyboard on a pipe that the
-// benchmark types into.
+// benchmark types into. The typist is a thread of the benchmark's, made
+// once: one made and joined for each wait would put its own start and end
+// (about 0.1 ms of processor time) into the wait's figure.
 struct Device {
   int keys[2] = {-1, -1};
+  std::mutex mutex;
+  std::condition_variable asked;
+  int typeAfterMs = -1;  // the key asked for and not yet being typed
+  bool ending = false;
+  std::thread typist;
+
   Device() {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
@@ -95,32 +107,61 @@ struct Device {
     platform::speaker::setBackend(platform::sdl::speakerBackend());
     if (pipe(keys) != 0) std::abort();
     platform::keyboard::setBackend(platform::keyboard::streamBackend(keys[0]));
+    typist = std::thread([this] { type(); });
+  }
+  ~Device() {
+    {
+      std::lock_guard lock(mutex);
+      ending = true;
+    }
+    asked.notify_one();
+    typist.join();
   }
   // readKey, with a key typed after ms.
-  void waitForKey(int ms) const {
-    std::thread typist([this, ms] {
+  void waitForKey(int ms) {
+    {
+      std::lock_guard lock(mutex);
+      typeAfterMs = ms;
+    }
+    asked.notify_one();
+    platform::waits::readKey();
+  }
+
+ private:
+  void type() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      asked.wait(lock, [this] { return ending || typeAfterMs >= 0; });
+      if (ending) return;
+      const int ms = std::exchange(typeAfterMs, -1);
+      lock.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       if (write(keys[1], "k", 1) != 1) std::abort();
-    });
-    platform::waits::readKey();
-    typist.join();
+      lock.lock();
+    }
   }
 };
 
 // CPU milliseconds of the process in a 5 s wait for a key ("Press any
-// key..."), right after a beep (beep: the device open) or with no device.
-void waitCpu(benchmark::State& s, bool beep) {
+// key..."): right after a beep (the device opened, the beep's 100 ms of
+// sound handed over during the wait), once the beep has sounded (the
+// device open and kept for its second), or with no device.
+enum class Beep { none, justBefore, sounded };
+void waitCpu(benchmark::State& s, Beep beep) {
   static Device device;
   for (auto _ : s) {
-    if (beep) platform::speaker::bell();
+    if (beep != Beep::none) platform::speaker::bell();
+    if (beep == Beep::sounded) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     const double before = cpuSeconds();
     device.waitForKey(5000);
     s.counters["cpu_ms_per_5s"] = (cpuSeconds() - before) * 1000;
   }
 }
-void WaitAfterBeepCpu(benchmark::State& s) { waitCpu(s, true); }
-void PeerWaitWithoutDeviceCpu(benchmark::State& s) { waitCpu(s, false); }
+void WaitAfterBeepCpu(benchmark::State& s) { waitCpu(s, Beep::justBefore); }
+void WaitAfterSoundedBeepCpu(benchmark::State& s) { waitCpu(s, Beep::sounded); }
+void PeerWaitWithoutDeviceCpu(benchmark::State& s) { waitCpu(s, Beep::none); }
 BENCHMARK(WaitAfterBeepCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(WaitAfterSoundedBeepCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerWaitWithoutDeviceCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // From toneOn to the tone's first buffer handed to the device (manual
