@@ -54,6 +54,11 @@ install(FILES ${PROJECT_BINARY_DIR}/tovrinConfig.cmake ${PROJECT_BINARY_DIR}/tov
 # tree can be moved (a temporary prefix, a package unpacked elsewhere).
 file(RELATIVE_PATH tovrin_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" tovrin_pc_to_prefix "${tovrin_pc_to_prefix}")
+# A runtime that counts its string values has its users count them too.
+set(tovrin_pc_cflags "")
+if(TOVRIN_STRING_COUNTS)
+  set(tovrin_pc_cflags " -DTOVRIN_STRING_COUNTS")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tovrin.pc.in ${PROJECT_BINARY_DIR}/tovrin.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tovrin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

@@ -225,7 +225,7 @@ void detail::assignValue(RtString& target, RtString& value) {
   }
   target.length = value.length;
   detail::markReleased(value);
-  --detail::valuesAlive;  // the argument is released
+  detail::countGone();  // the argument is released
 }
 
 RtString detail::joinOther(const RtString& left, const char* right, std::size_t rightLength) {
@@ -301,7 +301,11 @@ const char* scratchSlice(const RtString& s, int16_t first, int16_t last) {
   return state.scratch;
 }
 
+#ifdef TOVRIN_STRING_COUNTS
 std::size_t liveStringBuffers() { return detail::valuesAlive; }
+#else
+std::size_t liveStringBuffers() { return 0; }
+#endif
 std::size_t heapStringAllocations() { return detail::heapBuffersTaken; }
 
 }  // namespace rt

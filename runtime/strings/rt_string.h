@@ -169,7 +169,15 @@ inline constexpr int sliceLimit = 257;
 // reuse of buffers: the values alive (made and not yet released, whether
 // their text is inside them, in a heap buffer of their own or in one they
 // share), and the heap buffers taken so far (new or kept ones). A copy that
-// shares its source's buffer takes none.
+// shares its source's buffer takes none. The values alive are counted only
+// in a build with TOVRIN_STRING_COUNTS defined (the sanitizer build, or
+// -DTOVRIN_STRING_COUNTS=ON); elsewhere stringCountsKept is false and
+// liveStringBuffers gives 0.
+#ifdef TOVRIN_STRING_COUNTS
+inline constexpr bool stringCountsKept = true;
+#else
+inline constexpr bool stringCountsKept = false;
+#endif
 std::size_t liveStringBuffers();
 std::size_t heapStringAllocations();
 
@@ -177,12 +185,23 @@ std::size_t heapStringAllocations();
 
 namespace detail {
 
-// Values made and not released, and heap buffers taken. A value made and
-// released within one stretch of inline code (a call's copy, a character
-// taken and read) leaves valuesAlive as it was, and the compiler keeps
-// neither change; a running count of every value made would be one more
-// store to memory for each.
+// Values made and not released (in a build that counts them), and heap
+// buffers taken. A value made and released within one stretch of inline
+// code (a call's copy, a character taken and read) leaves valuesAlive as
+// it was, and the compiler keeps neither change. A value kept in memory
+// between the two, as a result handed to other code is, takes a read and
+// a write of the count at each, and each waits for the last: a
+// one-character slice took 2.3 ns with the count against 1.6 without (g++;
+// clang 3.0 against 1.9). So only the checking build counts them (see
+// liveStringBuffers).
+#ifdef TOVRIN_STRING_COUNTS
 inline std::size_t valuesAlive = 0;
+inline void countMade() { ++valuesAlive; }
+inline void countGone() { --valuesAlive; }
+#else
+inline void countMade() {}
+inline void countGone() {}
+#endif
 inline std::size_t heapBuffersTaken = 0;
 
 // The record in front of a heap buffer's text: the values holding the text,
@@ -404,11 +423,10 @@ inline void placeBuffer(RtString& s, std::size_t length) {
 
 // A new value's buffer for length characters.
 inline void makeBuffer(RtString& s, std::size_t length) {
-  ++valuesAlive;
+  countMade();
   placeBuffer(s, length);
 }
 
-#ifdef TOVRIN_STRING_HALVES
 // The code at p (0-15) of the text inside s, from the half it is in.
 inline char8_t codeInside(const RtString& s, unsigned p) {
   uint64_t low, high;
@@ -416,6 +434,8 @@ inline char8_t codeInside(const RtString& s, unsigned p) {
   std::memcpy(&high, s.local + 8, 8);
   return static_cast<char8_t>((p < 8 ? low : high) >> (8 * (p & 7)));
 }
+
+#ifdef TOVRIN_STRING_HALVES
 
 // The n bytes (at most 15) at from, and 0 bytes after them, as two halves
 // built in registers: two overlapping reads of 8 or 4 bytes, or three of
@@ -458,7 +478,7 @@ inline void halvesFrom(const char* from, std::size_t n, uint64_t& low, uint64_t&
     halvesFrom(text, length, low, high);
     std::memcpy(s.local, &low, 8);
     std::memcpy(s.local + 8, &high, 8);
-    ++valuesAlive;
+    countMade();
     return;
   }
 #endif
@@ -467,7 +487,7 @@ inline void halvesFrom(const char* from, std::size_t n, uint64_t& low, uint64_t&
     copyFew(localText(s), text, length);
   else
     copyBytes(s.text.heap, text, length);
-  ++valuesAlive;  // after the bytes: a read of them cannot see the count, so the compiler knows
+  countMade();  // after the bytes: a read of them cannot see the count, so the compiler knows
 }
 
 // A copy of a short text: its 16 bytes at once, which every buffer that can
@@ -588,7 +608,7 @@ inline TextAddress::operator char*() const noexcept {
 }  // namespace detail
 
 inline RtString::RtString() : text{detail::noText()}, capacity(0), length(0) {
-  ++detail::valuesAlive;
+  detail::countMade();
   detail::unpoisonLocal(*this);
   local[0] = '\0';
   detail::poisonLocal(*this, 1);
@@ -621,7 +641,7 @@ inline RtString::RtString(const RtString& source)
     detail::copyShort(*this, source);
   else
     detail::poisonLocal(*this, 0);
-  ++detail::valuesAlive;
+  detail::countMade();
   detail::hold(text.heap);
 }
 
@@ -654,7 +674,7 @@ TOVRIN_STRING_RELEASE void release(RtString& s) {
   if (detail::isReleased(s)) return;
   detail::letGo(s.text.heap);
   detail::markReleased(s);
-  --detail::valuesAlive;
+  detail::countGone();
 }
 
 namespace detail {
@@ -668,7 +688,7 @@ namespace detail {
 // True when the hold is let go of.
 inline bool letGoEarly(RtString& s) {
   if (isReleased(s)) return false;
-  --valuesAlive;
+  countGone();
   HeapBuffer* const buffer = bufferOf(s.text.heap);
   const Holds counted = holdsOn(s.text.heap);
   const Holds holders = buffer->holders;
@@ -688,8 +708,16 @@ inline void endArgument(RtString& s, bool letGone) {
 }
 }  // namespace detail
 
+// With no count to take down, a value that holds no heap buffer, a
+// released one among them, has nothing to let go of: one test, where
+// letGo would write noBuffer's count back unchanged, a write that the
+// next value's release waits for when the values are kept in memory.
 TOVRIN_STRING_RELEASE RtString::~RtString() {
+#ifdef TOVRIN_STRING_COUNTS
   release(*this);
+#else
+  if (detail::holdsOn(text.heap) != 0) detail::letGo(text.heap);
+#endif
   detail::unpoisonLocal(*this);
 }
 
@@ -711,6 +739,44 @@ inline RtString characterString(char8_t c) {
   result.local[0] = c;  // the character, or the empty text's terminator again
   return result;
 }
+// The same with all 16 bytes written at fixed places (the sanitizer build
+// writes only the text's own): the terminator stored at the place that
+// the character decides kept a one-character slice 0.6 ns slower, its
+// next read waiting for that store.
+inline RtString characterInPlace(char8_t c) {
+#ifndef TOVRIN_STRING_ASAN
+  RtString result(unfilled, 0);
+  const uint32_t length = c != u8'\0' ? 1 : 0;
+  result.length = length;
+  result.capacity = static_cast<int16_t>(length);
+  const uint64_t low = c, high = 0;
+  std::memcpy(result.local, &low, 8);
+  std::memcpy(result.local + 8, &high, 8);
+  return result;
+#else
+  return characterString(c);
+#endif
+}
+
+#ifndef TOVRIN_STRING_ASAN
+// The n characters from `from` of a text held inside s (from + n at most
+// its length), cut from its 16 bytes in registers. Built from the address
+// of those bytes, as a heap text's slice is, the slice kept a call's copy
+// in memory, fields and all, and with clang the sliced variable too.
+inline RtString sliceInside(const RtString& s, std::size_t from, std::size_t n) {
+  using Bytes = unsigned __int128;
+  uint64_t low, high;
+  std::memcpy(&low, s.local, 8);
+  std::memcpy(&high, s.local + 8, 8);
+  Bytes v = ((Bytes{high} << 64) | low) >> ((8 * from) & 127);
+  v &= (Bytes{1} << ((8 * n) & 127)) - 1;
+  RtString result(unfilled, 0);
+  result.length = static_cast<uint32_t>(n);
+  result.capacity = static_cast<int16_t>(n);
+  std::memcpy(result.local, &v, sizeof v);
+  return result;
+}
+#endif
 
 inline bool within(const RtString& s, int16_t position) {
   return position >= 0 && static_cast<uint32_t>(position) < s.length;
@@ -721,23 +787,34 @@ inline bool within(const RtString& s, int16_t position) {
 // character, through a slice of the scanner's copy of its line.
 inline RtString character(const RtString& s, int16_t position) {
   const bool inside = within(s, position);
-  static constexpr char8_t outside = u8'\0';
-#ifdef TOVRIN_STRING_HALVES
-  // The text inside first: g++ then sees the copy's own test for a short
-  // text in this one, and a walk over a long line makes neither.
+#ifndef TOVRIN_STRING_ASAN
+  // A text inside the value is read from its halves, not through the
+  // address of its bytes, which would keep a call's copy in memory. With
+  // g++ the text inside is tested first: it then sees the copy's own test
+  // for a short text in this one, and a walk over a long line makes neither.
   char8_t c;
-  if (heldInside(s))
+  if (heldInside(s)) {
     c = inside ? codeInside(s, static_cast<unsigned>(position) & 15) : u8'\0';
-  else
-    c = *(inside ? reinterpret_cast<const char8_t*>(s.text.heap) + position : &outside);
-  return characterString(c);
+  } else {
+    const auto* const heap = reinterpret_cast<const char8_t*>(s.text.heap);
+#ifdef TOVRIN_STRING_HALVES
+    // The first byte read outside the text, then let go: read or not by a
+    // branch, it made g++ lay a walk's loop out around a join of the two.
+    const char8_t read = heap[inside ? position : 0];
+    c = inside ? read : u8'\0';
+#else
+    c = inside ? heap[position] : u8'\0';
+#endif
+  }
+  return characterInPlace(c);
 #else
   // One read whichever it is, of the text or of a 0 byte of its own: read
   // only on the path inside, the character would keep clang from seeing a
   // call's copy and release undo each other, and the counts would be
   // written for every character. The text's start is chosen before the
   // position is added, unlike codeAddress: clang then makes the choice
-  // without a branch, and a walk over a long line takes a quarter less.
+  // without a branch.
+  static constexpr char8_t outside = u8'\0';
   const char8_t* const start =
       heldInside(s) ? s.local : reinterpret_cast<const char8_t*>(s.text.heap);
   return characterString(*(inside ? start + position : &outside));
@@ -745,15 +822,23 @@ inline RtString character(const RtString& s, int16_t position) {
 }
 }  // namespace detail
 
-// One construction for the empty slice and the others, so that the
-// compiler sees a single value made whichever it is. Always inline, as the
-// slicing operations over it are: clang would otherwise keep it a call,
-// and the caller's copy and release of the text around it.
+// One construction for the empty slice and the others of a heap text, and
+// one for those of a text inside the value, so that the compiler sees a
+// single value made whichever it is. The one-character slice, a
+// scanner's, is laid out first. Always inline, as the slicing operations
+// over it are: clang would otherwise keep it a call, and the caller's
+// copy and release of the text around it.
 [[gnu::always_inline]] inline RtString slice(const RtString& s, int16_t first, int16_t last) {
-  if (first == last) return detail::character(s, first);
+  if (first == last) [[likely]]
+    return detail::character(s, first);
   const bool none = first < 0 || last < first || static_cast<uint32_t>(first) >= s.length;
   const std::size_t count = none ? 0 : detail::sliceCount(first, last);
   const std::size_t rest = none ? 0 : s.length - static_cast<std::size_t>(first);
+#ifndef TOVRIN_STRING_ASAN
+  if (detail::heldInside(s))
+    return detail::sliceInside(s, none ? 0 : static_cast<std::size_t>(first),
+                               rest < count ? rest : count);
+#endif
   return RtString(detail::textOf(s) + (none ? 0 : first), rest < count ? rest : count);
 }
 
@@ -972,7 +1057,7 @@ inline void assignText(RtString& target, const char* text) {
     // Both hold the buffer, so the value's hold is not the last: no test.
     --detail::bufferOf(value.text.heap)->holders;
     detail::markReleased(value);
-    --detail::valuesAlive;
+    detail::countGone();
     return;
   }
   if (!detail::heldInside(target) && detail::heldInside(value) && !detail::isReleased(value) &&

@@ -233,22 +233,22 @@ TEST_F(OutputRoutingTest, RealsPadLikeTheirText) {
   EXPECT_EQ(firstRow(20), " 65535.0   0.5      ");
   EXPECT_EQ(rt::printColumn(), 20);
   const std::size_t none = rt::liveStringBuffers();
-  EXPECT_EQ(BUFFERS_DURING(rt::printDouble(1.5)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::printFloatPadded(1.5f, 3)), none);
+  EXPECT_ALIVE_DURING(rt::printDouble(1.5), none);
+  EXPECT_ALIVE_DURING(rt::printFloatPadded(1.5f, 3), none);
 }
 
 TEST_F(OutputRoutingTest, PrintedTextsAreReleased) {
   RtString text("some text");
   const std::size_t none = rt::liveStringBuffers();
-  EXPECT_EQ(BUFFERS_DURING(rt::printText(text)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::printTextPadded(text, 4)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::printTextPadded(text, -40)), none);
+  EXPECT_ALIVE_DURING(rt::printText(text), none);
+  EXPECT_ALIVE_DURING(rt::printTextPadded(text, 4), none);
+  EXPECT_ALIVE_DURING(rt::printTextPadded(text, -40), none);
   rt::setOutputMode(3);
-  EXPECT_EQ(BUFFERS_DURING(rt::printText(text)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::printTextPadded(text, 4)), none);
+  EXPECT_ALIVE_DURING(rt::printText(text), none);
+  EXPECT_ALIVE_DURING(rt::printTextPadded(text, 4), none);
   rt::printInt(5);
   rt::printLongPadded(5, 5);
-  EXPECT_EQ(rt::liveStringBuffers(), none);
+  EXPECT_ALIVE(none);
   EXPECT_EQ(std::string(rt::cStr(text)), "some text");
 }
 

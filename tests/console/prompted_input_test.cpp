@@ -20,6 +20,7 @@
 #include "runtime/console/line_editor.h"
 #include "runtime/console/output_routing.h"
 #include "support/fixture.h"
+#include "support/string_buffers.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ TEST_F(PromptedInputTest, PromptAndLinesAreReleased) {
     EXPECT_EQ(rt::inputInteger("1.Yes/2.No "), 4);
     rt::RtString wish = rt::inputText(" ");
   }
-  EXPECT_EQ(rt::liveStringBuffers(), before);
+  EXPECT_ALIVE(before);
 }
 
 }  // namespace

@@ -155,15 +155,15 @@ TEST_F(DigitAt, DigitValueOrNegative) {
 TEST_F(PassingConvention, ArgumentsAreReleasedBeforeReturn) {
   RtString word("Mixed 12");
   const std::size_t none = rt::liveStringBuffers();
-  EXPECT_EQ(BUFFERS_DURING(rt::strUpper(word)), none + 1);
-  EXPECT_EQ(BUFFERS_DURING(rt::strLower(word)), none + 1);
-  EXPECT_EQ(BUFFERS_DURING(rt::textToLong(word)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::textToInt(word)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::longOf(word)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::intOf(word)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::digitAt(word, 6)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::digitAt(word, -1)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::intToText(5)), none + 1);
+  EXPECT_ALIVE_DURING(rt::strUpper(word), none + 1);
+  EXPECT_ALIVE_DURING(rt::strLower(word), none + 1);
+  EXPECT_ALIVE_DURING(rt::textToLong(word), none);
+  EXPECT_ALIVE_DURING(rt::textToInt(word), none);
+  EXPECT_ALIVE_DURING(rt::longOf(word), none);
+  EXPECT_ALIVE_DURING(rt::intOf(word), none);
+  EXPECT_ALIVE_DURING(rt::digitAt(word, 6), none);
+  EXPECT_ALIVE_DURING(rt::digitAt(word, -1), none);
+  EXPECT_ALIVE_DURING(rt::intToText(5), none + 1);
   EXPECT_EQ(text(word), "Mixed 12");
 }
 

@@ -14,6 +14,7 @@
 #include "support/decimal_reference.h"
 #include "support/fixture.h"
 #include "support/stepwise_real.h"
+#include "support/string_buffers.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(RealRead, SinglePrecisionAndSecondEntryPoints) {
   EXPECT_EQ(rt::floatOf(kept), 12.5f);
   EXPECT_EQ(rt::textToReal(kept), 12.5);
   EXPECT_STREQ(rt::cStr(kept), "12.5");
-  EXPECT_EQ(rt::liveStringBuffers(), before + 1);  // every copy released
+  EXPECT_ALIVE(before + 1);  // every copy released
 }
 
 // A text in a heap buffer that a longer join has grown past, its

@@ -12,6 +12,7 @@
 #include "platform/numeric/fpu.h"
 #include "support/decimal_reference.h"
 #include "support/fixture.h"
+#include "support/string_buffers.h"
 
 namespace {
 
@@ -141,9 +142,9 @@ TEST_F(RealText, WritingReleasesEverythingButTheResult) {
   const std::size_t before = rt::liveStringBuffers();
   {
     rt::RtString s = rt::doubleToText(123.456);
-    EXPECT_EQ(rt::liveStringBuffers(), before + 1);
+    EXPECT_ALIVE(before + 1);
   }
-  EXPECT_EQ(rt::liveStringBuffers(), before);
+  EXPECT_ALIVE(before);
 }
 
 // realToText against the reference for random bit patterns and random

@@ -187,7 +187,7 @@ TEST_F(RtStringValue, ShortTextsTakeNoHeapBuffer) {
   rt::assignText(copy, "fifteen letterz");  // fits: capacity 15
   RtString empty;
   EXPECT_EQ(rt::heapStringAllocations(), heap);
-  EXPECT_EQ(rt::liveStringBuffers(), alive + 5);
+  EXPECT_ALIVE(alive + 5);
   EXPECT_EQ(text(joined), "tea for two");
   EXPECT_EQ(joined.capacity, 11);
   EXPECT_EQ(text(part), "teen");
@@ -566,15 +566,15 @@ TEST_F(Comparison, ExactOrderIsTheDifferenceOfTheCodes) {
 TEST_F(PassingConvention, ByValueArgumentsAreReleasedBeforeReturn) {
   RtString mine("mine"), other("other"), target("a target text");
   const std::size_t none = rt::liveStringBuffers();
-  EXPECT_EQ(BUFFERS_DURING(rt::equals(mine, other)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::equalsNoCase(mine, other)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::compare(mine, other)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::compareNoCase(mine, other)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::assign(target, other)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::concat(mine, other)), none + 1);
-  EXPECT_EQ(BUFFERS_DURING(rt::concat(mine, RtString(letters(300).c_str()))), none + 1);
-  EXPECT_EQ(BUFFERS_DURING(rt::concatText(mine, "x")), none + 1);
-  EXPECT_EQ(rt::liveStringBuffers(), none);
+  EXPECT_ALIVE_DURING(rt::equals(mine, other), none);
+  EXPECT_ALIVE_DURING(rt::equalsNoCase(mine, other), none);
+  EXPECT_ALIVE_DURING(rt::compare(mine, other), none);
+  EXPECT_ALIVE_DURING(rt::compareNoCase(mine, other), none);
+  EXPECT_ALIVE_DURING(rt::assign(target, other), none);
+  EXPECT_ALIVE_DURING(rt::concat(mine, other), none + 1);
+  EXPECT_ALIVE_DURING(rt::concat(mine, RtString(letters(300).c_str())), none + 1);
+  EXPECT_ALIVE_DURING(rt::concatText(mine, "x"), none + 1);
+  EXPECT_ALIVE(none);
   EXPECT_EQ(text(mine), "mine");
   EXPECT_EQ(text(other), "other");
   EXPECT_EQ(text(target), "other");
@@ -586,13 +586,13 @@ TEST_F(PassingConvention, SharedCopiesAreReleasedBeforeReturnToo) {
   const std::string seventy = letters(70);
   RtString line(seventy.c_str()), other(letters(50, 'A').c_str()), target("a target text");
   const std::size_t none = rt::liveStringBuffers(), heap = rt::heapStringAllocations();
-  EXPECT_EQ(BUFFERS_DURING(rt::equals(other, line)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::compareNoCase(other, line)), none);
-  EXPECT_EQ(BUFFERS_DURING(rt::assign(target, line)), none);   // target shares line's buffer
-  EXPECT_EQ(BUFFERS_DURING(rt::assign(target, other)), none);  // and now takes one of its own
-  EXPECT_EQ(BUFFERS_DURING(rt::concat(other, line)), none + 1);
+  EXPECT_ALIVE_DURING(rt::equals(other, line), none);
+  EXPECT_ALIVE_DURING(rt::compareNoCase(other, line), none);
+  EXPECT_ALIVE_DURING(rt::assign(target, line), none);   // target shares line's buffer
+  EXPECT_ALIVE_DURING(rt::assign(target, other), none);  // and now takes one of its own
+  EXPECT_ALIVE_DURING(rt::concat(other, line), none + 1);
   EXPECT_EQ(rt::heapStringAllocations(), heap + 2);  // target's own and the join's; no copy's
-  EXPECT_EQ(rt::liveStringBuffers(), none);
+  EXPECT_ALIVE(none);
   EXPECT_EQ(text(line), seventy);
   EXPECT_EQ(text(target), letters(50, 'A'));
   EXPECT_EQ(target.capacity, 70);
@@ -603,16 +603,16 @@ TEST_F(PassingConvention, ReleaseFreesOnceAndMovesLeaveNothingBehind) {
   {
     RtString s("abc");
     rt::release(s);
-    EXPECT_EQ(rt::liveStringBuffers(), none);
+    EXPECT_ALIVE(none);
     EXPECT_EQ(text(s), "");
     rt::release(s);  // a second release does nothing
     RtString moved(RtString("xyz"));
     RtString into;
     into = std::move(moved);
     EXPECT_EQ(text(into), "xyz");
-    EXPECT_EQ(rt::liveStringBuffers(), none + 1);
+    EXPECT_ALIVE(none + 1);
   }
-  EXPECT_EQ(rt::liveStringBuffers(), none);
+  EXPECT_ALIVE(none);
 }
 
 }  // namespace
