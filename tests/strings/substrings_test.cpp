@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -73,6 +74,46 @@ TEST_F(StrMid, InclusiveRangeAndEmptyOutsideTheText) {
     EXPECT_EQ(text(rt::strMid(RtString(c.text), c.first, c.last)), c.expected)
         << c.text << " from " << c.first << " to " << c.last;
   }
+}
+
+// Every slice of every short text, held inside its value, in a heap buffer
+// grown shorter, or copied from one, against the same slice of a
+// std::string: the slices of a text inside the value are cut in registers.
+TEST_F(StrMid, EverySliceOfAShortTextMatchesSubstr) {
+  const std::string sixteen = letters(16);
+  for (int n = 0; n <= 16; ++n) {
+    const std::string expected = sixteen.substr(0, static_cast<std::size_t>(n));
+    RtString inside(expected.c_str());
+    RtString shortened(letters(40).c_str());  // a heap buffer, its text now short
+    rt::assignText(shortened, expected.c_str());
+    const RtString copied(shortened);  // held inside, the buffer held too
+    for (const RtString* source :
+         std::initializer_list<const RtString*>{&inside, &shortened, &copied}) {
+      for (int first = -2; first <= n + 2; ++first) {
+        for (int last = first - 2; last <= n + 2; ++last) {
+          const bool none = first < 0 || last < first || first >= n;
+          const std::string want =
+              none ? ""
+                   : expected.substr(static_cast<std::size_t>(first),
+                                     static_cast<std::size_t>(last - first + 1));
+          const RtString got =
+              rt::strMid(*source, static_cast<int16_t>(first), static_cast<int16_t>(last));
+          EXPECT_EQ(text(got), want) << n << " characters, " << first << " to " << last;
+          EXPECT_EQ(got.capacity, static_cast<int16_t>(want.size()));
+        }
+        const std::string tail =
+            first < 0 || first >= n ? "" : expected.substr(static_cast<std::size_t>(first));
+        EXPECT_EQ(text(rt::strFrom(*source, static_cast<int16_t>(first))), tail);
+        EXPECT_EQ(rt::strAsc(rt::strMid(*source, static_cast<int16_t>(first),
+                                        static_cast<int16_t>(first))),
+                  tail.empty() ? 0 : tail[0]);
+      }
+    }
+  }
+  RtString released("abc");
+  rt::release(released);
+  EXPECT_EQ(text(rt::strMid(released, 0, 2)), "");
+  EXPECT_EQ(text(rt::strMid(released, 0, 0)), "");
 }
 
 TEST_F(StrMid, SlicesHoldAtMost257Characters) {
