@@ -871,6 +871,9 @@ inline RtString charAt(const RtString& s, int16_t position) {
   else
     c = u8'\0';
 #pragma GCC diagnostic pop
+  // Its terminator written after the character, not its 16 bytes at fixed
+  // places as a slice's: with those, g++'s walk by charAt took 41 ns
+  // against 29.
   return detail::characterString(c);
 #else
   return detail::character(s, position);
