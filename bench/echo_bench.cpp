@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/keyboard_protocol.h"
 #include "support/terminal_session.h"
 
 namespace {
@@ -83,11 +84,13 @@ BENCHMARK(BM_CatKeyToEcho)->UseManualTime()->Iterations(200)->Unit(benchmark::kM
 // protocol does (its flags, then its attributes: the program pushes the
 // mode), or as one that gives only its attributes.
 bool startProbe(TerminalSession& s, bool protocol) {
+  namespace kp = tovrin_test::keyboard_protocol;
   if (!s.waitForRow(1, "ready") ||
-      !s.waitFor([&] { return s.output().find("\x1b[?u\x1b[c") != std::string::npos; }))
+      !s.waitFor([&] { return s.output().find(kp::queries) != std::string::npos; }))
     return false;
-  s.send(protocol ? "\x1b[?1u\x1b[?62;22c" : "\x1b[?62;22c");
-  return !protocol || s.waitFor([&] { return s.output().find("\x1b[>1u") != std::string::npos; });
+  s.send(protocol ? std::string(kp::protocolAnswer) + std::string(kp::attributesAnswer)
+                  : std::string(kp::attributesAnswer));
+  return !protocol || s.waitFor([&] { return s.output().find(kp::push) != std::string::npos; });
 }
 
 // key sent until the probe has written a code (the cursor moved on).

@@ -1,6 +1,8 @@
 // The progressive keyboard protocol end to end: the test plays the terminal's
 // side, answering the program's start-up queries as a terminal that speaks
 // the protocol does, or as one that does not.
+#include "support/keyboard_protocol.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,12 +20,13 @@ using tovrin_test::ExitStatus;
 using tovrin_test::SessionOptions;
 using tovrin_test::TerminalSession;
 
-constexpr std::string_view queries = "\x1b[?u\x1b[c";
-constexpr std::string_view push = "\x1b[>1u";
-constexpr std::string_view pop = "\x1b[<u";
+using tovrin_test::keyboard_protocol::attributesAnswer;
+using tovrin_test::keyboard_protocol::pop;
+using tovrin_test::keyboard_protocol::protocolAnswer;
+using tovrin_test::keyboard_protocol::push;
+using tovrin_test::keyboard_protocol::queries;
+
 constexpr std::string_view leaveScreen = "\x1b[?1049l";
-constexpr std::string_view protocolAnswer = "\x1b[?1u";
-constexpr std::string_view attributesAnswer = "\x1b[?62;22c";
 
 SessionOptions playingTheTerminal(bool asJob = false) {
   SessionOptions options;
