@@ -743,16 +743,21 @@ inline RtString characterString(char8_t c) {
 // writes only the text's own): the terminator stored at the place that
 // the character decides kept a one-character slice 0.6 ns slower, its
 // next read waiting for that store.
+#ifndef TOVRIN_STRING_ASAN
+// A value of length characters (at most 15) whose 16 bytes, the terminator
+// and the zero bytes after the text among them, are given in bytes.
+inline RtString insideValue(unsigned __int128 bytes, std::size_t length) {
+  RtString result(unfilled, 0);
+  result.length = static_cast<uint32_t>(length);
+  result.capacity = static_cast<int16_t>(length);
+  std::memcpy(result.local, &bytes, sizeof bytes);
+  return result;
+}
+#endif
+
 inline RtString characterInPlace(char8_t c) {
 #ifndef TOVRIN_STRING_ASAN
-  RtString result(unfilled, 0);
-  const uint32_t length = c != u8'\0' ? 1 : 0;
-  result.length = length;
-  result.capacity = static_cast<int16_t>(length);
-  const uint64_t low = c, high = 0;
-  std::memcpy(result.local, &low, 8);
-  std::memcpy(result.local + 8, &high, 8);
-  return result;
+  return insideValue(c, c != u8'\0' ? 1 : 0);
 #else
   return characterString(c);
 #endif
@@ -770,11 +775,7 @@ inline RtString sliceInside(const RtString& s, std::size_t from, std::size_t n) 
   std::memcpy(&high, s.local + 8, 8);
   Bytes v = ((Bytes{high} << 64) | low) >> ((8 * from) & 127);
   v &= (Bytes{1} << ((8 * n) & 127)) - 1;
-  RtString result(unfilled, 0);
-  result.length = static_cast<uint32_t>(n);
-  result.capacity = static_cast<int16_t>(n);
-  std::memcpy(result.local, &v, sizeof v);
-  return result;
+  return insideValue(v, n);
 }
 #endif
 
