@@ -565,6 +565,20 @@ inline void letGo(char* text) {
   buffer->holders = left;
 }
 
+// The same for a heap buffer's text, which a hold always counts, for a
+// release that has tested the address already: letGo's test again, which
+// clang made before the first one's branch, kept a one-character slice
+// handed to other code at 1.9 ns against 1.8.
+inline void letGoHeap(char* text) {
+  HeapBuffer* const buffer = bufferOf(text);
+  const Holds holders = buffer->holders;
+  if (holders == 1) {
+    giveHeapBuffer(text);
+    return;
+  }
+  buffer->holders = holders - 1;
+}
+
 inline bool shared(const RtString& s) {
   return !heldInside(s) && bufferOf(s.text.heap)->holders > 1;
 }
@@ -716,7 +730,7 @@ TOVRIN_STRING_RELEASE RtString::~RtString() {
 #ifdef TOVRIN_STRING_COUNTS
   release(*this);
 #else
-  if (detail::holdsOn(text.heap) != 0) detail::letGo(text.heap);
+  if (detail::holdsOn(text.heap) != 0) detail::letGoHeap(text.heap);
 #endif
   detail::unpoisonLocal(*this);
 }

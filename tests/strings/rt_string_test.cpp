@@ -651,6 +651,25 @@ TEST_F(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
   }
 }
 
+// A shared buffer outlives every holder but the last, whose end keeps it
+// for the next value of its size.
+TEST_F(BufferReuse, TheLastHolderOfABufferGivesItBack) {
+  const std::string forty = letters(40);
+  auto* first = new RtString(forty.c_str());
+  char* const buffer = first->text.heap;
+  {
+    RtString copy(*first);
+    const RtString another(copy);
+    rt::release(copy);
+  }
+  const RtString meanwhile(letters(38).c_str());  // same size class
+  EXPECT_NE(meanwhile.text.heap, buffer);
+  EXPECT_EQ(held(*first), forty);
+  delete first;
+  const RtString next(letters(36).c_str());
+  EXPECT_EQ(next.text.heap, buffer);
+}
+
 TEST_F(BufferReuse, ReusedBuffersHoldTheirNewText) {
   for (int round = 0; round < 3; ++round) {
     std::vector<RtString> values;
