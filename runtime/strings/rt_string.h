@@ -565,10 +565,11 @@ inline void letGo(char* text) {
   buffer->holders = left;
 }
 
-// The same for a heap buffer's text, which a hold always counts, for a
-// release that has tested the address already: letGo's test again, which
-// clang made before the first one's branch, kept a one-character slice
-// handed to other code at 1.9 ns against 1.8.
+// One hold less on a heap buffer's text (not noBuffer's, which a hold
+// leaves as it is), for a release that has told the two apart already.
+// letGo would test the address again, and clang makes that test ahead of
+// the caller's branch: a one-character slice handed to other code took
+// 1.9 ns that way against 1.8.
 inline void letGoHeap(char* text) {
   HeapBuffer* const buffer = bufferOf(text);
   const Holds holders = buffer->holders;

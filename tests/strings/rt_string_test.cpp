@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -655,7 +656,7 @@ TEST_F(BufferReuse, StrayAccessesStayVisibleToTheSanitizer) {
 // for the next value of its size.
 TEST_F(BufferReuse, TheLastHolderOfABufferGivesItBack) {
   const std::string forty = letters(40);
-  auto* first = new RtString(forty.c_str());
+  std::optional<RtString> first(std::in_place, forty.c_str());
   char* const buffer = first->text.heap;
   {
     RtString copy(*first);
@@ -665,7 +666,7 @@ TEST_F(BufferReuse, TheLastHolderOfABufferGivesItBack) {
   const RtString meanwhile(letters(38).c_str());  // same size class
   EXPECT_NE(meanwhile.text.heap, buffer);
   EXPECT_EQ(held(*first), forty);
-  delete first;
+  first.reset();
   const RtString next(letters(36).c_str());
   EXPECT_EQ(next.text.heap, buffer);
 }
