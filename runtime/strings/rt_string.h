@@ -754,10 +754,6 @@ inline RtString characterString(char8_t c) {
   result.local[0] = c;  // the character, or the empty text's terminator again
   return result;
 }
-// The same with all 16 bytes written at fixed places (the sanitizer build
-// writes only the text's own): the terminator stored at the place that
-// the character decides kept a one-character slice 0.6 ns slower, its
-// next read waiting for that store.
 #ifndef TOVRIN_STRING_ASAN
 // A value of length characters (at most 15) whose 16 bytes, the terminator
 // and the zero bytes after the text among them, are given in bytes.
@@ -768,17 +764,13 @@ inline RtString insideValue(unsigned __int128 bytes, std::size_t length) {
   std::memcpy(result.local, &bytes, sizeof bytes);
   return result;
 }
-#endif
 
-inline RtString characterInPlace(char8_t c) {
-#ifndef TOVRIN_STRING_ASAN
-  return insideValue(c, c != u8'\0' ? 1 : 0);
-#else
-  return characterString(c);
-#endif
-}
+// characterString with all 16 bytes written at fixed places (the sanitizer
+// build, which writes only the text's own, keeps characterString): the
+// terminator stored at the place that the character decides kept a
+// one-character slice 0.6 ns slower, its next read waiting for that store.
+inline RtString characterInPlace(char8_t c) { return insideValue(c, c != u8'\0' ? 1 : 0); }
 
-#ifndef TOVRIN_STRING_ASAN
 // The n characters from `from` of a text held inside s (from + n at most
 // its length), cut from its 16 bytes in registers. Built from the address
 // of those bytes, as a heap text's slice is, the slice kept a call's copy
